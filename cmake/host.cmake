@@ -1,0 +1,25 @@
+# Host build (Linux): the portable code over the simulated Windows machine,
+# with the unit tests.
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
+
+if(ZV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+file(GLOB ZV_SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/os/sim/*.cpp)
+
+add_library(zv_core STATIC ${ZV_PORTABLE_SOURCES} ${ZV_SIM_SOURCES})
+target_include_directories(zv_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(zv_core PRIVATE ${ZV_WARNINGS})
+target_link_libraries(zv_core PUBLIC Threads::Threads)
+
+file(GLOB ZV_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
+add_executable(unit_tests ${ZV_UNIT_TESTS})
+target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_compile_options(unit_tests PRIVATE ${ZV_WARNINGS})
+target_link_libraries(unit_tests PRIVATE zv_core GTest::gtest GTest::gtest_main)
+
+include(GoogleTest)
+gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)

@@ -1,0 +1,73 @@
+// Failures as values, and their texts.
+//
+// Two text forms exist:
+//   - file, registry and program-start failures: the system's description of
+//     the Win32 code, a space and "(os error <code>)";
+//   - process-termination, credential and WMI failures (HRESULTs): the
+//     description alone, no code (empty when the system has no text).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace zv {
+
+// A failed call that returns success or a failure text.
+struct Failure {
+  std::string text;
+  bool operator==(const Failure&) const = default;
+};
+
+// Success (empty) or a failure text.
+class Status {
+ public:
+  Status() = default;
+  static Status fail(std::string text) { return Status(Failure{std::move(text)}); }
+  bool ok() const { return !failed_; }
+  explicit operator bool() const { return ok(); }
+  const std::string& error() const { return failure_.text; }
+
+ private:
+  explicit Status(Failure f) : failure_(std::move(f)), failed_(true) {}
+  Failure failure_;
+  bool failed_ = false;
+};
+
+// A value or a failure text.
+template <class T>
+class Result {
+ public:
+  Result(T value) : v_(std::move(value)) {}  // NOLINT: implicit by design
+  Result(Failure f) : v_(std::move(f)) {}    // NOLINT
+  bool ok() const { return v_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  const T& value() const { return std::get<0>(v_); }
+  T& value() { return std::get<0>(v_); }
+  const std::string& error() const { return std::get<1>(v_).text; }
+
+ private:
+  std::variant<T, Failure> v_;
+};
+
+// "<description> (os error <code>)"; the description is the system's text with
+// trailing white space removed (left out, with its space, when there is none).
+std::string os_error_text(uint32_t code);
+
+// A Win32 last-error code as an HRESULT: 0x80070000 plus its low 16 bits
+// (0 stays 0).
+uint32_t hresult_from_win32(uint32_t code);
+
+// The system's description of an HRESULT alone, trailing white space removed;
+// empty when the system has no text.
+std::string hresult_text(uint32_t hr);
+
+// A COM failure's text: the thread's COM error object's description when the
+// failing call left one, else hresult_text.
+std::string com_error_text(uint32_t hr);
+
+// Removes trailing white space (ASCII blanks, tabs, CR, LF).
+std::string trim_trailing_space(std::string text);
+
+}  // namespace zv

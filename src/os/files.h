@@ -1,0 +1,73 @@
+// Folders, files and ownership: walking, listing real subfolders, removing a
+// tree with a file-by-file fallback, deleting a read-only file, taking
+// ownership of a tree and measuring free space.
+//
+// Junctions and symbolic links (name-surrogate reparse points) found inside a
+// folder are never followed; a folder that is itself such a link loses only
+// the link when it is removed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "os/error.h"
+#include "os/sys.h"
+
+namespace zv {
+
+// True for FILE_ATTRIBUTE_REPARSE_POINT with a tag whose bit 29 is set.
+bool is_name_surrogate(uint32_t attributes, uint32_t reparse_tag);
+
+// Called once per file that walk_files reports.
+using WalkCallback = void (*)(void* context, const std::string& path, uint64_t size);
+
+void walk_files(std::string_view folder, void* context, WalkCallback callback);
+
+// The walk callback of remove_dir_tree: appends the path to a
+// std::vector<std::string> given as context.
+void collect_path(void* paths, const std::string& path, uint64_t size);
+
+// An open listing of one folder.
+class FolderListing {
+ public:
+  // Lists `folder`; ok() is false when it cannot be listed.
+  explicit FolderListing(std::string_view folder);
+  bool ok() const { return ok_; }
+  // The next entry other than "." and "..", or absent at the end.
+  std::optional<sys::FindData> next();
+  const std::string& folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+  sys::FindHandle handle_;
+  sys::FindData first_;
+  bool ok_ = false;
+  bool have_first_ = false;
+};
+
+// The next real subfolder (a directory that is no junction or link) of an
+// open listing, as a full path; absent at the end.
+std::optional<std::string> next_real_subdir(FolderListing& listing);
+
+std::vector<std::string> list_subdirs(std::string_view folder);
+
+// True when the folder is gone afterwards.
+bool remove_dir_tree(std::string_view folder);
+
+Status delete_file(std::string_view path);
+
+void take_ownership_tree(std::string_view path, const sys::SecurityId& owner,
+                         const sys::AccessList& dacl);
+
+std::optional<uint64_t> free_disk_space(std::string_view path);
+
+// Attribute readers shared by the survey and the engine.
+std::optional<uint32_t> attributes_followed(std::string_view path);
+// An existing file: readable (links followed), neither a directory nor a
+// junction or link.
+bool is_existing_file(std::string_view path);
+
+}  // namespace zv

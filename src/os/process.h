@@ -1,0 +1,57 @@
+// Processes and the System32 tools: listing and closing processes, the token
+// user of a process, the executable-stem rule, running a tool hidden with a
+// time-out, and reading the scheduled-task list.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "os/error.h"
+#include "os/sys.h"
+
+namespace zv {
+
+struct ProcessEntry {
+  std::string stem;  // exe_stem of the executable name
+  uint32_t pid = 0;
+  bool operator==(const ProcessEntry&) const = default;
+};
+
+// Lower-case file stem: the part after the last '\' or '/', lower-cased, with
+// a final ".exe" removed when the result is longer than 3 bytes.
+std::string exe_stem(std::string_view path);
+
+std::vector<ProcessEntry> list_processes();
+
+// Success, or the failure's HRESULT description.
+Status kill_process(uint32_t pid);
+
+std::optional<std::string> process_user_sid(const sys::Handle& process);
+
+// A child process description, not started: <windows>\System32\<tool>, no
+// window, standard input from the null device.
+struct ChildCommand {
+  std::string program;
+  std::vector<std::string> arguments;
+  uint32_t creation_flags = 0;
+  bool output_null = true;
+};
+ChildCommand system32_command(std::string_view windows_folder, std::string_view tool);
+
+// Quotes one argument by the standard Windows rules (only when needed).
+std::string quote_windows_argument(std::string_view arg);
+// The full command line: the quoted program, then the quoted arguments.
+std::string build_command_line(std::string_view program, const std::vector<std::string>& args);
+
+// Exit code of the tool, or a failure text (start failure, polling failure,
+// or the time-out text of the moment's language).
+Result<uint32_t> run_system_tool(std::string_view windows_folder, std::string_view tool,
+                                 const std::vector<std::string>& arguments, uint32_t timeout_seconds);
+
+// The Office task names in the CSV output of the task lister.
+std::vector<std::string> office_task_name(std::string_view text);
+
+}  // namespace zv

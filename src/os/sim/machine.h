@@ -1,0 +1,232 @@
+// The simulated Windows machine behind the primitives of os/sys.h in host
+// builds.
+//
+// A test builds a Machine, installs it (SimInstall), runs real code on it and
+// then looks at the machine and at its change log. Everything behaves like
+// Windows where the program can tell: registry names compare without regard to
+// case, subkeys enumerate in sorted (case-folded) order and values in creation
+// order, folder listings start with "." and ".." and are sorted, the clock is
+// virtual (a sleep advances it at once), and faults are scripted per call and
+// path. Paths and names are UTF-8/WTF-8 texts here; '\' and '/' both separate.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "os/sys.h"
+
+namespace zv::sim {
+
+// Registry roots of the simulation.
+enum class Root { LocalMachine, CurrentUser, Users, ClassesRoot };
+
+// Primitive calls that a fault can be scripted for.
+enum class Call {
+  RegOpenKey,        // path relative to the root, e.g. "HKLM\SOFTWARE\X"
+  RegQueryValue,     // "<key path>\<value name>"
+  RegEnumKey,        // key path
+  RegEnumValue,      // key path
+  RegDeleteValue,    // "<key path>\<value name>"
+  RegDeleteKey,      // key path (RegDeleteKeyExW)
+  RegDeleteTree,     // key path
+  FindFirstFile,     // folder path
+  FindNextFile,      // folder path
+  GetAttributes,     // path (both attribute readers)
+  SetAttributes,     // path
+  DeleteFile,        // path (DeleteFileW)
+  DeleteFilePosix,   // path
+  RemoveDirectory,   // path
+  SetOwner,          // path
+  SetDacl,           // path
+  DiskFreeSpace,     // path
+  ProcessSession,    // decimal pid
+  OpenProcess,       // decimal pid
+  TerminateProcess,  // decimal pid
+  OpenProcessToken,  // decimal pid
+  GetTokenUser,      // decimal pid
+  ConvertSid,        // the SID's string form
+  CreateSnapshot,    // ""
+  ProcessNext,       // decimal index of the entry that fails
+  CreateProcess,     // program path
+  WaitProcess,       // decimal pid
+  ComInitialize,     // ""
+  CreateLocator,     // ""
+  ConnectServer,     // namespace
+  SetProxyBlanket,   // ""
+  GetProperty,       // property name
+};
+
+// A scripted fault: the call fails with `code` (a Win32 code, or an HRESULT
+// for COM calls) when its subject matches `subject` (compared without regard
+// to case; an empty subject matches every call of that kind). `times` limits
+// how often it fires (0: always). A COM fault may leave an error description.
+struct Fault {
+  Call call;
+  std::string subject;
+  uint32_t code;
+  uint32_t times = 0;
+  std::optional<std::string> com_description;
+};
+
+// A System32 tool (or any program) that the simulation can start.
+struct ToolScript {
+  uint32_t exit_code = 0;
+  uint64_t run_time_ms = 0;    // virtual time until it ends
+  bool never_ends = false;     // runs until terminated
+  std::string output;          // what it prints (for captured runs)
+  // Called with the argument list when the tool starts; may change the machine.
+  std::function<void(const std::vector<std::string>& args)> on_start;
+};
+
+// A started child, as the log and tests see it.
+struct ChildRecord {
+  uint32_t pid = 0;
+  std::string program;
+  std::string command_line;
+  uint32_t creation_flags = 0;
+  bool stdin_null = false;
+  bool output_null = false;
+  bool terminated = false;
+};
+
+struct ProcessSpec {
+  std::string exe_file;     // szExeFile, e.g. "WINWORD.EXE"
+  uint32_t session = 1;
+  std::string user_sid;     // token user, e.g. "S-1-5-21-1-2-3-1001"; empty: no token
+  std::string image_path;   // full executable path
+  bool session_readable = true;
+};
+
+struct FileInfo {
+  uint32_t attributes = 0;
+  uint64_t size = 0;
+  uint32_t reparse_tag = 0;
+  std::string link_target;  // for junctions and symbolic links
+  sys::SecurityId owner;
+  sys::AccessList dacl;
+  bool dacl_protected = false;
+};
+
+// A new Machine has one fixed drive "C:\" (root folder present, 100 GiB free),
+// no environment variables, no registry keys beyond the empty roots, no
+// processes but its own (pid 4000, session 1, SID "S-1-5-21-1000-1000-1000-1001",
+// image "C:\Zarvelin\zarvelin.exe"), WMI available, and the clock at 0.
+class Machine {
+ public:
+  Machine();
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // ---- Registry (paths below the root, e.g. "SOFTWARE\Microsoft") ----
+  void create_key(Root root, std::string_view path);
+  // Sets a value, creating the key path. `data` is the raw value data.
+  void set_value(Root root, std::string_view path, std::string_view name, uint32_t type,
+                 std::vector<uint8_t> data);
+  // Text values stored as UTF-16 with one terminating NUL (REG_SZ by default).
+  void set_string(Root root, std::string_view path, std::string_view name, std::string_view text,
+                  uint32_t type = sys::reg::sz);
+  // REG_MULTI_SZ from a list of strings (each NUL-terminated, one final NUL).
+  void set_multi_string(Root root, std::string_view path, std::string_view name,
+                        const std::vector<std::string>& items);
+  void set_dword(Root root, std::string_view path, std::string_view name, uint32_t value);
+  // Key and value names given as raw UTF-16 (for unpaired surrogates).
+  void create_key_wide(Root root, const sys::Wide& path);
+  void set_value_wide(Root root, const sys::Wide& path, const sys::Wide& name, uint32_t type,
+                      std::vector<uint8_t> data);
+  bool key_exists(Root root, std::string_view path) const;
+  bool value_exists(Root root, std::string_view path, std::string_view name) const;
+  std::optional<std::vector<uint8_t>> value_data(Root root, std::string_view path,
+                                                 std::string_view name) const;
+  std::vector<std::string> subkey_names(Root root, std::string_view path) const;
+
+  // ---- Files (absolute paths, e.g. "C:\Program Files\X") ----
+  // Creates the folder and every missing parent (a drive "C:" must exist or is
+  // created as a fixed drive).
+  void add_folder(std::string_view path, uint32_t attributes = 0);
+  // Creates the file (and its parent folders) with a size.
+  void add_file(std::string_view path, uint64_t size, uint32_t attributes = 0);
+  // A directory junction at `path` pointing to the folder `target`.
+  void add_junction(std::string_view path, std::string_view target);
+  // A symbolic link (to a folder or a file).
+  void add_symlink(std::string_view path, std::string_view target, bool directory);
+  // Another reparse point that is no name surrogate (a cloud placeholder).
+  void set_reparse_tag(std::string_view path, uint32_t tag);
+  // A file held open by another process without delete sharing: deleting it
+  // (either way) fails with ERROR_SHARING_VIOLATION.
+  void hold_open(std::string_view path);
+  void release(std::string_view path);
+  bool exists(std::string_view path) const;  // the entry itself, links not followed
+  std::optional<FileInfo> file_info(std::string_view path) const;
+  std::vector<std::string> all_paths() const;  // every entry, sorted
+
+  // ---- Drives ----
+  // Drive type (GetDriveTypeW) and free bytes of a drive letter.
+  void set_drive(char letter, uint32_t drive_type, uint64_t free_bytes);
+
+  // ---- Environment ----
+  void set_env(std::string_view name, std::string_view value);
+  void unset_env(std::string_view name);
+
+  // ---- Processes ----
+  // The program's own process.
+  void set_self(uint32_t pid, uint32_t session, std::string_view user_sid);
+  // Adds a process in snapshot order; returns its pid (given or assigned).
+  uint32_t add_process(const ProcessSpec& spec, uint32_t pid = 0);
+  bool process_running(uint32_t pid) const;
+
+  // ---- Programs and tools ----
+  // A program file that create_process can start (the path is also added as a
+  // file of the tree when missing).
+  void add_program(std::string_view path, ToolScript script);
+  const std::vector<ChildRecord>& children() const;
+
+  // ---- COM and WMI ----
+  void set_wmi_available(bool up);
+
+  // ---- Clock ----
+  uint64_t now_ns() const;
+  void advance_ms(uint64_t ms);
+
+  // ---- Faults ----
+  void add_fault(Fault fault);
+  void clear_faults();
+
+  // ---- Log of every call that changes the machine ----
+  // One line per changing call: "<call> <subject>", e.g.
+  // "RegDeleteTree HKLM\SOFTWARE\X", "DeleteFile C:\a.txt",
+  // "CreateProcess C:\Windows\System32\sc.exe", "TerminateProcess 1234".
+  const std::vector<std::string>& changes() const;
+  void clear_changes();
+
+  // ---- System message texts ----
+  // The description FormatMessageW gives for a code (a built-in table covers
+  // the common Win32 codes and HRESULTs); scripts may add or replace texts.
+  void set_message(uint32_t code, std::string text);
+
+  struct State;
+  State& state() { return *state_; }
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// Makes `machine` the one the primitives act on while it is in scope.
+class SimInstall {
+ public:
+  explicit SimInstall(Machine& machine);
+  ~SimInstall();
+  SimInstall(const SimInstall&) = delete;
+  SimInstall& operator=(const SimInstall&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+}  // namespace zv::sim
