@@ -55,8 +55,7 @@ class Result {
 // trailing white space removed (left out, with its space, when there is none).
 std::string os_error_text(uint32_t code);
 
-// A Win32 last-error code as an HRESULT: 0x80070000 plus its low 16 bits
-// (0 stays 0).
+// A Win32 last-error code as an HRESULT: 0x80070000 plus its low 16 bits.
 uint32_t hresult_from_win32(uint32_t code);
 
 // The system's description of an HRESULT alone, trailing white space removed;

@@ -282,8 +282,9 @@ uint32_t open_process(uint32_t access, uint32_t pid, Handle& out);
 // TerminateProcess(process, exit_code).
 uint32_t terminate_process(const Handle& process, uint32_t exit_code);
 
-// WaitForSingleObject(process, ms): wait_object_0, wait_timeout or wait_failed.
-uint32_t wait_for_single_object(const Handle& process, uint32_t ms);
+// WaitForSingleObject(process, ms). Returns 0 and sets `result` to
+// wait_object_0 or wait_timeout; on WAIT_FAILED returns the last error.
+uint32_t wait_for_single_object(const Handle& process, uint32_t ms, uint32_t& result);
 
 // GetExitCodeProcess.
 uint32_t get_exit_code_process(const Handle& process, uint32_t& code);

@@ -60,7 +60,11 @@ enum class Call {
   ConnectServer,     // namespace
   SetProxyBlanket,   // ""
   GetProperty,       // property name
+  ComInitializeSecurity,  // ""
 };
+
+// The call's name as the change log writes it ("RegDeleteTree").
+std::string_view call_name(Call call);
 
 // A scripted fault: the call fails with `code` (a Win32 code, or an HRESULT
 // for COM calls) when its subject matches `subject` (compared without regard
@@ -101,6 +105,9 @@ struct ProcessSpec {
   std::string user_sid;     // token user, e.g. "S-1-5-21-1-2-3-1001"; empty: no token
   std::string image_path;   // full executable path
   bool session_readable = true;
+  // szExeFile as raw UTF-16 (unpaired surrogates, over-long names); when set
+  // it replaces exe_file.
+  std::optional<sys::Wide> exe_file_units;
 };
 
 struct FileInfo {
@@ -169,6 +176,8 @@ class Machine {
   // ---- Drives ----
   // Drive type (GetDriveTypeW) and free bytes of a drive letter.
   void set_drive(char letter, uint32_t drive_type, uint64_t free_bytes);
+  // Free bytes of a drive (deleting a file adds its size); 0 for no drive.
+  uint64_t free_bytes(char letter) const;
 
   // ---- Environment ----
   void set_env(std::string_view name, std::string_view value);
@@ -189,6 +198,10 @@ class Machine {
 
   // ---- COM and WMI ----
   void set_wmi_available(bool up);
+  // A WMI object (class and properties, names without regard to case); the
+  // result is a new reference to it, as a query would hand out.
+  sys::ComObject add_wmi_object(std::string_view class_name,
+                                std::map<std::string, std::string> properties);
 
   // ---- Clock ----
   uint64_t now_ns() const;
@@ -199,7 +212,9 @@ class Machine {
   void clear_faults();
 
   // ---- Log of every call that changes the machine ----
-  // One line per changing call: "<call> <subject>", e.g.
+  // One line per successful changing call (a failed or refused call changed
+  // nothing and is not logged; reads never are): "<call> <subject>", with the
+  // call's name and its fault subject, e.g.
   // "RegDeleteTree HKLM\SOFTWARE\X", "DeleteFile C:\a.txt",
   // "CreateProcess C:\Windows\System32\sc.exe", "TerminateProcess 1234".
   const std::vector<std::string>& changes() const;
@@ -210,12 +225,25 @@ class Machine {
   // the common Win32 codes and HRESULTs); scripts may add or replace texts.
   void set_message(uint32_t code, std::string text);
 
+  // Handles of any kind (keys, listings, processes, tokens, snapshots, COM
+  // objects) that are open now: a test can check that code closes what it
+  // opens.
+  size_t open_handles() const;
+
   struct State;
   State& state() { return *state_; }
 
  private:
   std::unique_ptr<State> state_;
 };
+
+// The argument list of a command line by the rules of CommandLineToArgvW
+// (argv[0] included). WTF-8 in and out.
+std::vector<std::string> split_command_line(std::string_view command_line);
+
+// String SIDs ("S-1-5-32-544") and their binary form; absent when malformed.
+std::optional<sys::SecurityId> sid_from_string(std::string_view text);
+std::optional<std::string> sid_to_string(const sys::SecurityId& sid);
 
 // Makes `machine` the one the primitives act on while it is in scope.
 class SimInstall {

@@ -1,0 +1,71 @@
+# Windows build (MinGW-w64, static): the portable code over the real Win32
+# implementation of the seam, and the Wine tests.
+
+# ---- Core library -----------------------------------------------------------
+
+file(GLOB ZV_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/os/win32/*.cpp)
+
+add_library(zv_core STATIC ${ZV_PORTABLE_SOURCES} ${ZV_WIN32_SOURCES})
+target_include_directories(zv_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(zv_core PRIVATE ${ZV_WARNINGS})
+target_compile_definitions(zv_core PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+# Registry, security and process calls (advapi32), COM and WMI (ole32,
+# oleaut32, wbemuuid), property variants (propsys).
+target_link_libraries(zv_core PUBLIC advapi32 ole32 oleaut32 wbemuuid propsys uuid)
+
+# ---- The program ------------------------------------------------------------
+
+# zarvelin.exe (src/app, src/gui, assets/zarvelin.rc) is added here.
+
+# ---- Wine tests -------------------------------------------------------------
+
+# GoogleTest cross-builds from Debian's sources into this build tree.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+# Every test run goes through this wrapper: it points Wine at the build's own
+# prefix (unless WINEPREFIX is already set) and keeps Wine quiet and headless.
+set(ZV_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(ZV_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run.sh)
+file(WRITE ${ZV_WINE_RUN}
+"#!/bin/sh
+: \"\${WINEPREFIX:=${ZV_WINEPREFIX}}\"
+: \"\${WINEDEBUG:=-all}\"
+: \"\${WINEDLLOVERRIDES:=mscoree,mshtml=}\"
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+unset DISPLAY WAYLAND_DISPLAY
+exec ${ZV_WINE} \"$@\"
+")
+file(CHMOD ${ZV_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# Small programs the tests start as System32 tools; they sit next to the test
+# executable, which copies them into the prefix's System32.
+file(GLOB ZV_TEST_TOOLS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/tools/*.cpp)
+set(ZV_TEST_TOOL_TARGETS)
+foreach(tool_source ${ZV_TEST_TOOLS})
+  get_filename_component(tool ${tool_source} NAME_WE)
+  add_executable(${tool} ${tool_source})
+  target_compile_options(${tool} PRIVATE ${ZV_WARNINGS})
+  list(APPEND ZV_TEST_TOOL_TARGETS ${tool})
+endforeach()
+
+file(GLOB ZV_WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
+add_executable(wine_tests ${ZV_WINE_TESTS})
+target_include_directories(wine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_compile_options(wine_tests PRIVATE ${ZV_WARNINGS})
+target_link_libraries(wine_tests PRIVATE zv_core GTest::gtest GTest::gtest_main)
+add_dependencies(wine_tests ${ZV_TEST_TOOL_TARGETS})
+set_target_properties(wine_tests ${ZV_TEST_TOOL_TARGETS} PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+  CROSSCOMPILING_EMULATOR ${ZV_WINE_RUN})
+
+# One ctest entry per test, listed by running the executable under Wine when
+# ctest starts.
+include(GoogleTest)
+gtest_discover_tests(wine_tests
+  DISCOVERY_MODE PRE_TEST
+  DISCOVERY_TIMEOUT 120
+  PROPERTIES TIMEOUT 120)

@@ -1,0 +1,157 @@
+#include "os/registry.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "text/utf.h"
+
+namespace zv {
+
+namespace {
+
+constexpr uint32_t kNameBufferUnits = 2048;
+constexpr uint32_t kInitialDataBytes = 2048;
+constexpr uint32_t kHighestValueType = 11;
+// A failure that repeats at every index (a key deleted under an open handle,
+// say) must not keep an enumeration going forever.
+constexpr uint32_t kMaxConsecutiveFailures = 1024;
+constexpr int kMaxGrowAttempts = 64;
+constexpr uint32_t kKeyDeleted = 1018;
+
+bool enumeration_over(uint32_t rc) {
+  return rc == sys::err::no_more_items || rc == kKeyDeleted || rc == sys::err::invalid_handle;
+}
+
+// Grows `buffer` to the size the system asked for; false when that would not
+// make it any larger.
+bool grow_to(std::vector<uint8_t>& buffer, uint32_t needed) {
+  if (needed <= buffer.size()) return false;
+  buffer.resize(needed);
+  return true;
+}
+
+std::optional<sys::RegKey> open_key(const sys::RegKey& root, std::string_view path, uint32_t access,
+                                    uint32_t* error = nullptr) {
+  sys::RegKey key;
+  uint32_t rc = sys::reg_open_key_ex(root, wide_from_wtf8(path), access, key);
+  if (error) *error = rc;
+  if (rc != sys::err::success) return std::nullopt;
+  return key;
+}
+
+}  // namespace
+
+std::optional<std::string> registry_data_to_text(uint32_t type, const uint8_t* data, size_t size) {
+  if (type != sys::reg::sz && type != sys::reg::expand_sz && type != sys::reg::multi_sz) {
+    return std::nullopt;
+  }
+  std::u16string units;
+  units.reserve(size / 2);
+  for (size_t i = 0; i + 1 < size; i += 2) {
+    units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+  }
+  while (!units.empty() && units.back() == u'\0') units.pop_back();
+  if (type == sys::reg::multi_sz) std::replace(units.begin(), units.end(), u'\0', u'\n');
+  return utf8_from_wide_lossy(units);
+}
+
+std::optional<std::string> query_text_value(const sys::RegKey& key, std::string_view name) {
+  const sys::Wide wide_name = wide_from_wtf8(name);
+  std::vector<uint8_t> buffer(kInitialDataBytes);
+  for (int attempt = 0; attempt < kMaxGrowAttempts; ++attempt) {
+    uint32_t type = 0;
+    uint32_t size = static_cast<uint32_t>(buffer.size());
+    uint32_t rc = sys::reg_query_value_ex(key, wide_name, type, buffer.data(), size);
+    if (rc == sys::err::more_data) {
+      if (!grow_to(buffer, size)) buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (rc != sys::err::success || type > kHighestValueType) return std::nullopt;
+    return registry_data_to_text(type, buffer.data(), std::min<size_t>(size, buffer.size()));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> read_string_value(const sys::RegKey& root, std::string_view path,
+                                             std::string_view name) {
+  auto key = open_key(root, path, sys::reg::key_read);
+  if (!key) return std::nullopt;
+  return query_text_value(*key, name);
+}
+
+std::vector<std::string> list_subkeys(const sys::RegKey& root, std::string_view path) {
+  std::vector<std::string> names;
+  auto key = open_key(root, path, sys::reg::key_read);
+  if (!key) return names;
+  std::u16string buffer(kNameBufferUnits, u'\0');
+  uint32_t failures = 0;
+  for (uint32_t index = 0;; ++index) {
+    uint32_t length = kNameBufferUnits;
+    uint32_t rc = sys::reg_enum_key_ex(*key, index, buffer.data(), length);
+    if (enumeration_over(rc)) break;
+    if (rc != sys::err::success) {
+      if (++failures >= kMaxConsecutiveFailures) break;
+      continue;
+    }
+    failures = 0;
+    auto name = utf8_from_wide_strict(sys::WideView(buffer.data(), std::min(length, kNameBufferUnits)));
+    if (name) names.push_back(std::move(*name));
+  }
+  return names;
+}
+
+std::vector<std::string> list_value_names(const sys::RegKey& root, std::string_view path) {
+  std::vector<std::string> names;
+  auto key = open_key(root, path, sys::reg::key_read);
+  if (!key) return names;
+  std::u16string name_buffer(kNameBufferUnits, u'\0');
+  std::vector<uint8_t> data(kInitialDataBytes);
+  uint32_t failures = 0;
+  for (uint32_t index = 0;; ++index) {
+    uint32_t rc = 0;
+    uint32_t length = 0;
+    uint32_t type = 0;
+    for (int attempt = 0; attempt < kMaxGrowAttempts; ++attempt) {
+      length = kNameBufferUnits;
+      uint32_t size = static_cast<uint32_t>(data.size());
+      rc = sys::reg_enum_value(*key, index, name_buffer.data(), length, type, data.data(), size);
+      // Only the data can grow; a name too long for its buffer skips the entry.
+      if (rc != sys::err::more_data || !grow_to(data, size)) break;
+    }
+    if (enumeration_over(rc)) break;
+    if (rc != sys::err::success) {
+      if (++failures >= kMaxConsecutiveFailures) break;
+      continue;
+    }
+    failures = 0;
+    if (type > kHighestValueType) continue;
+    auto name = utf8_from_wide_strict(sys::WideView(name_buffer.data(), std::min(length, kNameBufferUnits)));
+    if (name) names.push_back(std::move(*name));
+  }
+  return names;
+}
+
+Status delete_value(const sys::RegKey& root, std::string_view path, std::string_view name) {
+  uint32_t rc = 0;
+  auto key = open_key(root, path, sys::reg::key_set_value, &rc);
+  if (!key) return Status::fail(os_error_text(rc));
+  rc = sys::reg_delete_value(*key, wide_from_wtf8(name));
+  if (rc != sys::err::success) return Status::fail(os_error_text(rc));
+  return {};
+}
+
+Status delete_key_tree(const sys::RegKey& root, std::string_view path) {
+  if (path.find_first_not_of('\\') == std::string_view::npos) {
+    return Status::fail(std::string(kEmptyPathText));
+  }
+  const sys::Wide wide_path = wide_from_wtf8(path);
+  if (list_subkeys(root, path).empty() &&
+      sys::reg_delete_key_ex(root, wide_path, 0, 0) == sys::err::success) {
+    return {};
+  }
+  uint32_t rc = sys::reg_delete_tree(root, wide_path);
+  if (rc != sys::err::success) return Status::fail(os_error_text(rc));
+  return {};
+}
+
+}  // namespace zv

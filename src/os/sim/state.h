@@ -1,0 +1,247 @@
+// The inside of the simulated machine, shared by the files of src/os/sim.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "os/sim/machine.h"
+#include "os/sys.h"
+
+namespace zv::sim {
+
+using sys::Wide;
+using sys::WideView;
+
+// Stops the test run: the simulation was used in a way no real program could
+// use Windows (no machine installed, a handle closed twice, a bad scenario).
+[[noreturn]] void fatal(std::string_view message);
+
+// The case folding of registry and file names: one UTF-16 unit at a time,
+// ASCII letters upper-cased as the system's own tables do, other units mapped
+// to their lower case when that is a single non-ASCII BMP character. Equal
+// folds are the same name; names sort by their folds.
+Wide fold(WideView name);
+bool same_name(std::string_view a, std::string_view b);  // WTF-8 texts
+
+// "1234"
+std::string decimal(uint64_t value);
+
+// ---- Registry ---------------------------------------------------------------
+
+struct RegValue {
+  Wide name;
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+};
+
+struct RegNode {
+  Wide name;
+  RegNode* parent = nullptr;  // valid while the node is not deleted
+  std::map<Wide, std::shared_ptr<RegNode>> subkeys;  // by folded name
+  std::vector<RegValue> values;                      // creation order
+  bool deleted = false;
+};
+
+// ---- Files ------------------------------------------------------------------
+
+struct FileNode {
+  Wide name;
+  uint32_t attributes = 0;  // as stored: DIRECTORY for folders, REPARSE_POINT for links
+  uint64_t size = 0;
+  uint32_t reparse_tag = 0;
+  std::string link_target;
+  sys::SecurityId owner;
+  sys::AccessList dacl;
+  bool dacl_protected = false;
+  uint32_t open_count = 0;  // held open without delete sharing
+  std::map<Wide, std::unique_ptr<FileNode>> children;  // by folded name
+
+  bool is_directory() const { return (attributes & sys::file::attribute_directory) != 0; }
+  // A junction or symbolic link that resolution follows.
+  bool is_link() const {
+    return (attributes & sys::file::attribute_reparse_point) != 0 &&
+           (reparse_tag & sys::file::reparse_tag_name_surrogate_bit) != 0 && !link_target.empty();
+  }
+};
+
+struct Drive {
+  uint32_t type = sys::file::drive_fixed;
+  uint64_t free_bytes = 0;
+  std::unique_ptr<FileNode> root;
+};
+
+// A path as the primitives take it: drive letter (upper case), components,
+// and its normalised text ("C:\a\b") used as fault and log subject.
+struct ParsedPath {
+  char drive = 0;
+  std::vector<Wide> parts;
+  std::string text;
+};
+
+// ---- Processes --------------------------------------------------------------
+
+struct Process {
+  uint32_t pid = 0;
+  Wide exe_file;
+  uint32_t session = 1;
+  sys::SecurityId user;  // empty: no token can be opened
+  std::string image_path;
+  bool session_readable = true;
+  bool ended = false;
+  uint32_t exit_code = 0;
+  std::optional<uint64_t> end_ns;  // a started program that ends by itself
+  std::optional<size_t> child;     // index into State::children
+};
+
+// ---- WMI --------------------------------------------------------------------
+
+struct WmiObject {
+  std::string class_name;
+  std::map<std::string, std::string> properties;
+};
+
+// ---- Handles ----------------------------------------------------------------
+
+struct KeyHandle {
+  std::shared_ptr<RegNode> node;
+  std::string path;  // "HKLM\SOFTWARE\X" as opened
+  uint32_t access = 0;
+};
+struct FindState {
+  std::vector<sys::FindData> entries;
+  size_t next = 0;
+  std::string folder;
+};
+struct ProcessHandle {
+  uint32_t pid = 0;
+  uint32_t access = 0;
+};
+struct TokenHandle {
+  uint32_t pid = 0;
+  sys::SecurityId user;
+};
+struct SnapshotState {
+  std::vector<std::pair<uint32_t, Wide>> entries;
+  size_t next = 0;
+};
+struct ComLocator {};
+struct ComServices {};
+struct ComWmiRef {
+  size_t object = 0;
+};
+using HandleData = std::variant<KeyHandle, FindState, ProcessHandle, TokenHandle, SnapshotState,
+                                ComLocator, ComServices, ComWmiRef>;
+
+// The current-process pseudo handle.
+inline constexpr uintptr_t kCurrentProcess = ~uintptr_t{0};
+
+struct Machine::State {
+  std::recursive_mutex mutex;
+
+  std::array<std::shared_ptr<RegNode>, 4> hives;  // indexed by Root
+  std::map<char, Drive> drives;
+  std::map<Wide, std::pair<Wide, Wide>> environment;  // folded name -> (name, value)
+
+  std::vector<Process> processes;  // snapshot order, the program's own first
+  uint32_t next_pid = 5000;
+  std::map<Wide, ToolScript> programs;  // by folded normalised path
+  std::vector<ChildRecord> children;
+
+  bool wmi_available = true;
+  bool com_security_set = false;
+  std::set<std::thread::id> com_threads;
+  std::map<std::thread::id, std::string> com_errors;
+  std::vector<WmiObject> wmi_objects;
+
+  uint64_t now_ns = 0;
+  struct ScriptedFault {
+    Fault fault;
+    uint32_t fired = 0;
+  };
+  std::vector<ScriptedFault> faults;
+  std::vector<std::string> changes;
+  std::map<uint32_t, std::string> messages;
+
+  std::map<uintptr_t, HandleData> handles;
+  uintptr_t next_handle = 0x1000;
+
+  State();
+
+  // The code of a scripted fault that fires for this call, if any. A firing
+  // fault of a COM call leaves its description (or none) for the thread.
+  std::optional<uint32_t> fault(Call call, std::string_view subject);
+  void log(Call call, std::string_view subject);
+
+  uintptr_t add_handle(HandleData data);
+  template <class T>
+  T* handle(uintptr_t value) {
+    auto it = handles.find(value);
+    return it == handles.end() ? nullptr : std::get_if<T>(&it->second);
+  }
+  // Removes a handle of kind T; a value that is not one is a fatal misuse.
+  template <class T>
+  void close(uintptr_t value, std::string_view what) {
+    if (handle<T>(value) == nullptr) fatal(std::string(what) + ": not an open handle");
+    handles.erase(value);
+  }
+
+  // Clock and the processes that end with it.
+  void advance_ns(uint64_t ns);
+  Process* process(uint32_t pid);  // any known process, ended ones included
+  Process& self() { return processes.front(); }
+  uint32_t assign_pid(uint32_t wanted);
+
+  // Registry and file helpers shared by the primitives and the Machine API.
+  std::shared_ptr<RegNode>& hive(Root root) { return hives[static_cast<size_t>(root)]; }
+};
+
+// The installed machine's state, locked for as long as this object lives.
+// Aborts with a clear message when no machine is installed.
+class Installed {
+ public:
+  explicit Installed(const char* primitive);
+  Machine::State* operator->() { return state_; }
+  Machine::State& operator*() { return *state_; }
+
+ private:
+  Machine::State* state_;
+  std::unique_lock<std::recursive_mutex> lock_;
+};
+
+// The Machine API's own lock of a machine's state.
+inline std::unique_lock<std::recursive_mutex> lock(Machine::State& s) {
+  return std::unique_lock<std::recursive_mutex>(s.mutex);
+}
+
+// ---- Shared pieces of the areas ----------------------------------------------
+
+// Files (files.cpp).
+std::optional<ParsedPath> parse_path(WideView path, uint32_t& error);
+ParsedPath parse_path_or_die(std::string_view path);
+struct Resolved {
+  uint32_t error = 0;
+  FileNode* node = nullptr;
+  FileNode* parent = nullptr;
+  char drive = 0;
+  std::vector<Wide> parts;  // the real location of the node, links resolved
+};
+Resolved resolve(Machine::State& s, const ParsedPath& path, bool follow_final, int depth = 0);
+std::string path_text(char drive, const std::vector<Wide>& parts);
+
+// Fault subjects as the scenario writes them, normalised like the calls'.
+std::string normalise_subject(Call call, std::string_view subject);
+
+// Messages (messages.cpp).
+std::optional<std::string> builtin_message(uint32_t code);
+
+}  // namespace zv::sim

@@ -1,0 +1,107 @@
+// COM and WMI primitives: apartment and security set-up, the WMI locator and
+// connection, the proxy blanket, and one property of a WMI object as text.
+#include <objbase.h>
+#include <oleauto.h>
+#include <propidl.h>
+#include <wbemcli.h>
+
+#include "os/win32/win.h"
+
+// Exported by propsys.dll (and in MinGW's import library) but not declared by
+// MinGW's propvarutil.h.
+extern "C" {
+HRESULT WINAPI VariantToPropVariant(const VARIANT* var, PROPVARIANT* prop);
+HRESULT WINAPI PropVariantToBSTR(REFPROPVARIANT prop, BSTR* out);
+}
+
+namespace zv::sys {
+
+namespace {
+
+uint32_t hr(HRESULT h) { return static_cast<uint32_t>(h); }
+
+template <class T>
+T* as(const ComObject& object) {
+  return reinterpret_cast<T*>(object.value());
+}
+
+// A BSTR copy of a seam text, freed when it goes out of scope.
+class Bstr {
+ public:
+  explicit Bstr(WideView text)
+      : value_(SysAllocStringLen(reinterpret_cast<const wchar_t*>(text.data()),
+                                 static_cast<UINT>(text.size()))) {}
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  ~Bstr() { SysFreeString(value_); }
+  BSTR get() const { return value_; }
+
+ private:
+  BSTR value_;
+};
+
+}  // namespace
+
+void com_release(uintptr_t object) { reinterpret_cast<IUnknown*>(object)->Release(); }
+
+uint32_t co_initialize_mta() { return hr(CoInitializeEx(nullptr, COINIT_MULTITHREADED)); }
+
+uint32_t co_initialize_security() {
+  return hr(CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT,
+                                 RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr));
+}
+
+uint32_t create_wbem_locator(ComObject& locator) {
+  locator.reset();
+  IWbemLocator* object = nullptr;
+  HRESULT h = CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
+                               reinterpret_cast<void**>(&object));
+  if (SUCCEEDED(h) && object != nullptr) locator = ComObject(win::to_value(object), true);
+  return hr(h);
+}
+
+uint32_t wbem_connect_server(const ComObject& locator, WideView ns, ComObject& services) {
+  services.reset();
+  Bstr name(ns);
+  if (name.get() == nullptr) return hr(E_OUTOFMEMORY);
+  IWbemServices* object = nullptr;
+  HRESULT h = as<IWbemLocator>(locator)->ConnectServer(name.get(), nullptr, nullptr, nullptr, 0x80,
+                                                       nullptr, nullptr, &object);
+  if (object != nullptr) {
+    if (SUCCEEDED(h)) {
+      services = ComObject(win::to_value(object), true);
+    } else {
+      object->Release();
+    }
+  }
+  return hr(h);
+}
+
+uint32_t set_wbem_proxy_blanket(const ComObject& services) {
+  return hr(CoSetProxyBlanket(as<IUnknown>(services), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
+                              RPC_C_AUTHN_LEVEL_CALL, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr,
+                              EOAC_NONE));
+}
+
+uint32_t wbem_get_property_text(const ComObject& object, WideView name, Wide& out) {
+  std::wstring n = win::wstr(name);
+  VARIANT value;
+  VariantInit(&value);
+  HRESULT h = as<IWbemClassObject>(object)->Get(n.c_str(), 0, &value, nullptr, nullptr);
+  if (SUCCEEDED(h)) {
+    PROPVARIANT prop;
+    PropVariantInit(&prop);
+    h = VariantToPropVariant(&value, &prop);
+    if (SUCCEEDED(h)) {
+      BSTR text = nullptr;
+      h = PropVariantToBSTR(prop, &text);
+      if (SUCCEEDED(h)) out = text != nullptr ? win::from_wstr(text, SysStringLen(text)) : Wide();
+      SysFreeString(text);
+    }
+    PropVariantClear(&prop);
+  }
+  VariantClear(&value);
+  return SUCCEEDED(h) ? err::success : hr(h);
+}
+
+}  // namespace zv::sys

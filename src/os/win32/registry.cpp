@@ -1,0 +1,61 @@
+// Registry primitives: RegOpenKeyExW, RegQueryValueExW, the enumerations and
+// the deletions, always in the native view.
+#include "os/win32/win.h"
+
+namespace zv::sys {
+
+void reg_close_key(uintptr_t key) { RegCloseKey(win::hkey(RegKey(key, false))); }
+
+uint32_t reg_open_key_ex(const RegKey& root, WideView path, uint32_t access, RegKey& out) {
+  out.reset();
+  HKEY key = nullptr;
+  LSTATUS rc = RegOpenKeyExW(win::hkey(root), win::wstr(path).c_str(), 0, access, &key);
+  if (rc == ERROR_SUCCESS) out = RegKey(win::to_value(key), true);
+  return static_cast<uint32_t>(rc);
+}
+
+uint32_t reg_query_value_ex(const RegKey& key, WideView name, uint32_t& type, uint8_t* data,
+                            uint32_t& size) {
+  DWORD t = 0;
+  DWORD s = size;
+  LSTATUS rc = RegQueryValueExW(win::hkey(key), win::wstr(name).c_str(), nullptr, &t, data, &s);
+  type = t;
+  size = s;
+  return static_cast<uint32_t>(rc);
+}
+
+uint32_t reg_enum_key_ex(const RegKey& key, uint32_t index, char16_t* name, uint32_t& name_len) {
+  DWORD len = name_len;
+  LSTATUS rc = RegEnumKeyExW(win::hkey(key), index, reinterpret_cast<wchar_t*>(name), &len, nullptr,
+                             nullptr, nullptr, nullptr);
+  name_len = len;
+  return static_cast<uint32_t>(rc);
+}
+
+uint32_t reg_enum_value(const RegKey& key, uint32_t index, char16_t* name, uint32_t& name_len,
+                        uint32_t& type, uint8_t* data, uint32_t& data_size) {
+  DWORD len = name_len;
+  DWORD t = 0;
+  DWORD s = data_size;
+  LSTATUS rc = RegEnumValueW(win::hkey(key), index, reinterpret_cast<wchar_t*>(name), &len, nullptr,
+                             &t, data, &s);
+  name_len = len;
+  type = t;
+  data_size = s;
+  return static_cast<uint32_t>(rc);
+}
+
+uint32_t reg_delete_value(const RegKey& key, WideView name) {
+  return static_cast<uint32_t>(RegDeleteValueW(win::hkey(key), win::wstr(name).c_str()));
+}
+
+uint32_t reg_delete_key_ex(const RegKey& root, WideView path, uint32_t view, uint32_t reserved) {
+  return static_cast<uint32_t>(
+      RegDeleteKeyExW(win::hkey(root), win::wstr(path).c_str(), view, reserved));
+}
+
+uint32_t reg_delete_tree(const RegKey& root, WideView path) {
+  return static_cast<uint32_t>(RegDeleteTreeW(win::hkey(root), win::wstr(path).c_str()));
+}
+
+}  // namespace zv::sys
