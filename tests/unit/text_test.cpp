@@ -470,7 +470,6 @@ TEST(WinPath, LongestPath) {
   while (path.size() + 9 <= 32767) {
     path += (segments % 2 ? "\\Dir" : "/Ordn") + std::to_string(segments % 1000);
     ++segments;
-    path.resize(std::min<size_t>(path.size(), 32767));
   }
   path.append(32767 - path.size(), 'z');
   ASSERT_EQ(path.size(), 32767u);
@@ -500,7 +499,6 @@ TEST(Language, SwitchIsSeenByTheNextText) {
   const Language before = current_language();
   set_language(Language::Ukrainian);
   EXPECT_EQ(tr("Так", "Yes"), "Так");
-  std::string seen;
   std::thread([&] {
     set_language(Language::English);
   }).join();
