@@ -69,7 +69,9 @@ TEST(Utf, WideConversionsTable) {
     EXPECT_EQ(is_valid_utf16(c.wide), c.valid);
     const std::optional<std::string> strict = utf8_from_wide_strict(c.wide);
     ASSERT_EQ(strict.has_value(), c.valid);
-    if (strict) EXPECT_EQ(*strict, c.wtf8);
+    if (strict) {
+      EXPECT_EQ(*strict, c.wtf8);
+    }
   }
 }
 
