@@ -255,6 +255,15 @@ uint32_t set_file_owner(WideView path, const SecurityId& owner);
 // DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, ..., dacl, ...).
 uint32_t set_file_dacl_protected(WideView path, const AccessList& dacl);
 
+// CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE |
+// FILE_SHARE_DELETE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL): a file opened for
+// reading its contents.
+uint32_t open_file_for_reading(WideView path, Handle& out);
+
+// SetFilePointerEx(file, offset, FILE_BEGIN) and ReadFile of up to `size`
+// bytes; `read` receives the count actually read (short at the end of a file).
+uint32_t read_file_at(const Handle& file, uint64_t offset, uint8_t* data, uint32_t size, uint32_t& read);
+
 // ---- Processes ------------------------------------------------------------
 
 uint32_t get_current_process_id();

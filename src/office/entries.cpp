@@ -1,0 +1,99 @@
+#include "office/entries.h"
+
+#include <algorithm>
+
+#include "office/rules.h"
+#include "os/files.h"
+#include "os/process.h"
+#include "os/registry.h"
+#include "text/lower.h"
+#include "text/utf.h"
+
+namespace zv {
+
+namespace {
+
+constexpr std::array<std::string_view, 9> kExcludedEntryWords = {
+    "database engine", "viewer", "compatibility pack", "web components", "proofing",
+    "language pack", "mui", "runtime", "interop"};
+
+// "SystemComponent" as a number: a REG_DWORD of 4 bytes (little-endian) or a
+// REG_DWORD_BIG_ENDIAN of 4 bytes; anything else is not a number.
+bool read_system_component(const sys::RegKey& root, std::string_view key_path) {
+  sys::RegKey key;
+  if (sys::reg_open_key_ex(root, wide_from_wtf8(key_path), sys::reg::key_read, key) != sys::err::success) {
+    return false;
+  }
+  uint8_t data[4] = {};
+  uint32_t type = 0;
+  uint32_t size = sizeof data;
+  if (sys::reg_query_value_ex(key, u"SystemComponent", type, data, size) != sys::err::success || size != 4) {
+    return false;
+  }
+  uint32_t value = 0;
+  if (type == sys::reg::dword) {
+    value = uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24;
+  } else if (type == sys::reg::dword_big_endian) {
+    value = uint32_t{data[3]} | uint32_t{data[2]} << 8 | uint32_t{data[1]} << 16 | uint32_t{data[0]} << 24;
+  } else {
+    return false;
+  }
+  return value == 1;
+}
+
+}  // namespace
+
+const std::array<UninstallRoot, 3>& uninstall_roots() {
+  static constexpr std::array<UninstallRoot, 3> kRoots = {{
+      {HiveSlot::Machine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+      {HiveSlot::Machine, "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+      {HiveSlot::User, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+  }};
+  return kRoots;
+}
+
+std::vector<UninstallEntry> list_uninstall_entries(const MachineContext& ctx) {
+  std::vector<UninstallEntry> entries;
+  for (const UninstallRoot& root : uninstall_roots()) {
+    const sys::RegKey& hive = ctx.hive(root.hive);
+    for (std::string& subkey : list_subkeys(hive, root.path)) {
+      UninstallEntry entry;
+      entry.key_path = std::string(root.path) + "\\" + subkey;
+      entry.display_name = read_string_value(hive, entry.key_path, "DisplayName").value_or("");
+      if (!is_office_entry(entry.display_name, subkey)) continue;
+      entry.system_component = read_system_component(hive, entry.key_path);
+      entry.family = family_of(subkey, entry.display_name);
+      entry.display_version = read_string_value(hive, entry.key_path, "DisplayVersion").value_or("");
+      entry.uninstall_string = read_string_value(hive, entry.key_path, "UninstallString").value_or("");
+      entry.install_location = read_string_value(hive, entry.key_path, "InstallLocation").value_or("");
+      entry.hive = root.hive;
+      entry.subkey = std::move(subkey);
+      entries.push_back(std::move(entry));
+    }
+  }
+  return entries;
+}
+
+std::vector<UninstallEntry> accepted_entries(const std::vector<UninstallEntry>& entries,
+                                             ProductFamily family, const MachineContext& /*ctx*/) {
+  std::vector<UninstallEntry> accepted;
+  for (const UninstallEntry& entry : entries) {
+    if (entry.family != family || entry.hive != HiveSlot::Machine || entry.system_component ||
+        entry.uninstall_string.empty() || is_click_to_run_component(entry.subkey, entry.display_name)) {
+      continue;
+    }
+    const std::string lowered = to_lower(entry.display_name);
+    if (std::any_of(kExcludedEntryWords.begin(), kExcludedEntryWords.end(),
+                    [&](std::string_view w) { return lowered.find(w) != std::string::npos; })) {
+      continue;
+    }
+    auto program = exe_from_command(entry.uninstall_string);
+    if (!program) continue;
+    if (exe_stem(*program) != "msiexec" && !is_existing_file(*program)) continue;
+    accepted.push_back(copy_uninstall_entry(entry));
+  }
+  return accepted;
+}
+
+}  // namespace zv
+
