@@ -320,6 +320,26 @@ struct ChildSpec {
 // CreateProcessW; `process` receives the child's process handle.
 uint32_t create_process(const ChildSpec& spec, Handle& process);
 
+// ---- Start-up -------------------------------------------------------------
+
+// GetCommandLineW split by CommandLineToArgvW (the program's own path first).
+std::vector<Wide> command_line_arguments();
+
+// GetUserDefaultUILanguage, GetUserDefaultLCID, GetUserGeoID(GEOCLASS_NATION).
+uint16_t get_user_default_ui_language();
+uint32_t get_user_default_lcid();
+int32_t get_user_geo_id();
+
+// CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+// FILE_ATTRIBUTE_NORMAL): a new or truncated file.
+uint32_t create_file_for_writing(WideView path, Handle& out);
+
+// WriteFile of all `size` bytes in one call; `written` receives the count.
+uint32_t write_file(const Handle& file, const uint8_t* data, uint32_t size, uint32_t& written);
+
+// ExitProcess.
+[[noreturn]] void exit_process(uint32_t code);
+
 // ---- Time -----------------------------------------------------------------
 
 // A monotonic clock in nanoseconds (QueryPerformanceCounter on Windows).

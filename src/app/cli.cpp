@@ -1,0 +1,122 @@
+#include "app/cli.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/report.h"
+#include "office/survey.h"
+#include "os/machine.h"
+#include "os/sys.h"
+#include "text/lower.h"
+#include "text/utf.h"
+
+namespace zv {
+
+namespace {
+
+constexpr uint32_t kUkrainianPrimaryLanguage = 0x22;
+constexpr int32_t kUkraineGeoId = 241;
+
+void fatal(const char* what) {
+  std::fprintf(stderr, "internal error: %s\n", what);
+  sys::exit_process(101);
+}
+
+void store_event(void* sink, EngineEvent event) {
+  store_step_result(*static_cast<std::vector<StepOutcome>*>(sink), std::move(event));
+}
+
+}  // namespace
+
+Language detect_language() {
+  // All three are asked every time.
+  const uint32_t ui = sys::get_user_default_ui_language();
+  const uint32_t locale = sys::get_user_default_lcid();
+  const int32_t geo = sys::get_user_geo_id();
+  const bool ukrainian = (ui & 0x3FF) == kUkrainianPrimaryLanguage ||
+                         (locale & 0x3FF) == kUkrainianPrimaryLanguage || geo == kUkraineGeoId;
+  return ukrainian ? Language::Ukrainian : Language::English;
+}
+
+std::optional<std::string> option_value(const std::vector<std::string>& args,
+                                        const std::vector<std::string>& lower, std::string_view option) {
+  for (size_t i = 0; i < lower.size(); ++i) {
+    if (lower[i] != option) continue;
+    if (i + 1 < args.size()) return args[i + 1];
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool has_option(const std::vector<std::string>& lower, std::string_view option) {
+  for (const auto& arg : lower) {
+    if (arg == option) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> report_mode_log_path(const std::vector<std::string>& args,
+                                                const std::vector<std::string>& lower) {
+  if (!has_option(lower, "/dryrun")) return std::nullopt;
+  return option_value(args, lower, "/log");
+}
+
+ReportModeOptions read_report_options(const std::vector<std::string>& args,
+                                      const std::vector<std::string>& lower, std::string log_path) {
+  ReportModeOptions options;
+  options.log_path = std::move(log_path);
+  if (auto lang = option_value(args, lower, "/lang")) {
+    options.language = *lang == "en" ? Language::English : Language::Ukrainian;
+  }
+  if (auto product = option_value(args, lower, "/product")) {
+    const std::string name = to_lower(*product);
+    if (name == "office") options.target = ProductFamily::Office;
+    if (name == "visio") options.target = ProductFamily::Visio;
+    if (name == "project") options.target = ProductFamily::Project;
+  }
+  options.user_settings = has_option(lower, "/user");
+  return options;
+}
+
+void store_step_result(std::vector<StepOutcome>& outcomes, EngineEvent event) {
+  if (!event.outcome) return;
+  if (event.index >= outcomes.size()) fatal("a step result for a position outside the plan");
+  outcomes[event.index] = std::move(event.outcome);
+}
+
+std::string run_check(const ReportModeOptions& options) {
+  if (options.language) set_language(*options.language);
+  const MachineContext machine = build_machine_context();
+  const SurveyResult survey = survey_products(machine);
+  const std::atomic<bool> cancel{false};
+  EngineContext ctx{{}, machine, survey, cancel, options.target, true, options.user_settings};
+  const StepPlan plan = plan_steps(ctx);
+  std::vector<std::string> titles;
+  for (StepId step : plan) titles.push_back(step_title(step, options.target));
+  std::vector<StepOutcome> outcomes(plan.size());
+  run_engine(ctx, &outcomes, store_event);
+  return build_report(machine.windows_label, options.target, true, titles, outcomes);
+}
+
+bool write_report_file(const std::string& path, std::string_view report) {
+  std::string bytes = "\xEF\xBB\xBF";
+  bytes += report;
+  if (bytes.size() > UINT32_MAX) return false;
+  sys::Handle file;
+  if (sys::create_file_for_writing(wide_from_wtf8(path), file) != sys::err::success) return false;
+  uint32_t written = 0;
+  const auto size = static_cast<uint32_t>(bytes.size());
+  return sys::write_file(file, reinterpret_cast<const uint8_t*>(bytes.data()), size, written) ==
+             sys::err::success &&
+         written == size;
+}
+
+void run_report_mode(const std::vector<std::string>& args, const std::vector<std::string>& lower,
+                     std::string log_path) {
+  const ReportModeOptions options = read_report_options(args, lower, std::move(log_path));
+  const std::string report = run_check(options);
+  sys::exit_process(write_report_file(options.log_path, report) ? 0 : 1);
+}
+
+}  // namespace zv
