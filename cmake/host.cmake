@@ -23,3 +23,8 @@ target_link_libraries(unit_tests PRIVATE zv_core GTest::gtest GTest::gtest_main)
 
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)
+
+# Benchmarks: built with the host build, run by hand; they print their figures.
+add_executable(survey_bench ${CMAKE_SOURCE_DIR}/tests/bench/survey_bench.cpp)
+target_compile_options(survey_bench PRIVATE ${ZV_WARNINGS})
+target_link_libraries(survey_bench PRIVATE zv_core)
