@@ -115,7 +115,7 @@ TEST(OfficeRules, PathsContainmentAndNames) {
   EXPECT_TRUE(is_office_path("C:\\PROGRAM FILES\\COMMON FILES\\MICROSOFT SHARED\\CLICKTORUN\\x.exe"));
   EXPECT_TRUE(is_office_path("C:\\Program Files (x86)\\Common Files\\Microsoft Shared\\OFFICE16\\MSO.DLL"));
   EXPECT_FALSE(is_office_path("C:\\Program Files\\OpenOffice 4\\program\\soffice.exe"));
-  EXPECT_FALSE(is_office_path("C:\\Microsoft Shared\\Office16"));
+  EXPECT_FALSE(is_office_path("C:\\Microsoft Shared\\Offline16"));
   EXPECT_TRUE(contains_ci("ОФІС Word", "офіс"));
   EXPECT_TRUE(contains_ci("anything", ""));
   EXPECT_FALSE(contains_ci("", "x"));

@@ -208,7 +208,7 @@ TEST_F(FilesTest, ExistingFileRule) {
 
 TEST_F(FilesTest, VeryLongPathsWalkAndRemove) {
   std::string deep = "C:\\Long";
-  while (deep.size() < 32000) deep += "\\segment_of_forty_characters_long_xxxxxx";
+  while (deep.size() < 32000) deep += "\\" + std::string(250, 'd');  // components of 250 characters
   m_.add_file(deep + "\\leaf.txt", 9);
   Walked walked;
   walk_files("C:\\Long", &walked, record);
