@@ -15,11 +15,19 @@ target_include_directories(zv_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(zv_core PRIVATE ${ZV_WARNINGS})
 target_link_libraries(zv_core PUBLIC Threads::Threads)
 
+# Scenario machines and other helpers shared by the tests and benchmarks.
+file(GLOB ZV_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_library(zv_test_support STATIC ${ZV_TEST_SUPPORT})
+target_include_directories(zv_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/support)
+target_compile_options(zv_test_support PRIVATE ${ZV_WARNINGS})
+target_compile_definitions(zv_test_support PRIVATE ZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(zv_test_support PUBLIC zv_core)
+
 file(GLOB ZV_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
 add_executable(unit_tests ${ZV_UNIT_TESTS})
-target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_options(unit_tests PRIVATE ${ZV_WARNINGS})
-target_link_libraries(unit_tests PRIVATE zv_core GTest::gtest GTest::gtest_main)
+target_compile_definitions(unit_tests PRIVATE ZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(unit_tests PRIVATE zv_test_support GTest::gtest GTest::gtest_main)
 
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)
@@ -27,4 +35,4 @@ gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)
 # Benchmarks: built with the host build, run by hand; they print their figures.
 add_executable(survey_bench ${CMAKE_SOURCE_DIR}/tests/bench/survey_bench.cpp)
 target_compile_options(survey_bench PRIVATE ${ZV_WARNINGS})
-target_link_libraries(survey_bench PRIVATE zv_core)
+target_link_libraries(survey_bench PRIVATE zv_test_support)

@@ -1,0 +1,284 @@
+#include "scenario.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "text/utf.h"
+
+namespace zv::testing {
+
+namespace {
+
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(begin, end - begin));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    begin = end + 1;
+  }
+  return lines;
+}
+
+std::optional<sim::Root> root_of(std::string_view name) {
+  if (name == "HKEY_LOCAL_MACHINE") return sim::Root::LocalMachine;
+  if (name == "HKEY_CURRENT_USER") return sim::Root::CurrentUser;
+  if (name == "HKEY_USERS") return sim::Root::Users;
+  if (name == "HKEY_CLASSES_ROOT") return sim::Root::ClassesRoot;
+  return std::nullopt;
+}
+
+std::vector<uint8_t> utf16_bytes(std::string_view text, bool terminate) {
+  std::vector<uint8_t> bytes;
+  for (char16_t unit : wide_from_wtf8(text)) {
+    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+  if (terminate) bytes.insert(bytes.end(), {0, 0});
+  return bytes;
+}
+
+// A quoted text with \\ and \" escapes, starting at `pos` (on the quote);
+// `pos` ends after the closing quote.
+std::optional<std::string> quoted(const std::string& line, size_t& pos) {
+  if (pos >= line.size() || line[pos] != '"') return std::nullopt;
+  std::string out;
+  for (++pos; pos < line.size(); ++pos) {
+    char c = line[pos];
+    if (c == '\\' && pos + 1 < line.size()) {
+      out += line[++pos];
+    } else if (c == '"') {
+      ++pos;
+      return out;
+    } else {
+      out += c;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> hex_bytes(std::string_view text) {
+  std::vector<uint8_t> bytes;
+  std::string digits;
+  auto flush = [&]() -> bool {
+    if (digits.empty()) return true;
+    if (digits.size() != 2) return false;
+    bytes.push_back(static_cast<uint8_t>(std::stoul(digits, nullptr, 16)));
+    digits.clear();
+    return true;
+  };
+  for (char c : text) {
+    if (std::isxdigit(static_cast<unsigned char>(c))) {
+      digits += c;
+    } else if (c == ',') {
+      if (!flush()) return std::nullopt;
+    } else if (c != ' ' && c != '\t') {
+      return std::nullopt;
+    }
+  }
+  if (!flush()) return std::nullopt;
+  return bytes;
+}
+
+struct Value {
+  uint32_t type;
+  std::vector<uint8_t> data;
+};
+
+std::optional<Value> parse_data(std::string_view data) {
+  if (data.starts_with("\"")) {
+    std::string line(data);
+    size_t pos = 0;
+    auto text = quoted(line, pos);
+    if (!text || pos != line.size()) return std::nullopt;
+    return Value{sys::reg::sz, utf16_bytes(*text, true)};
+  }
+  if (data.starts_with("dword:")) {
+    std::string_view digits = data.substr(6);
+    if (digits.size() != 8) return std::nullopt;
+    uint32_t v = static_cast<uint32_t>(std::stoul(std::string(digits), nullptr, 16));
+    return Value{sys::reg::dword, {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                                   static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)}};
+  }
+  uint32_t type = sys::reg::binary;
+  if (data.starts_with("hex(")) {
+    size_t close = data.find("):");
+    if (close == std::string_view::npos) return std::nullopt;
+    type = static_cast<uint32_t>(std::stoul(std::string(data.substr(4, close - 4)), nullptr, 16));
+    data.remove_prefix(close + 2);
+  } else if (data.starts_with("hex:")) {
+    data.remove_prefix(4);
+  } else {
+    return std::nullopt;
+  }
+  auto bytes = hex_bytes(data);
+  if (!bytes) return std::nullopt;
+  return Value{type, std::move(*bytes)};
+}
+
+}  // namespace
+
+std::string apply_registry_export(sim::Machine& machine, std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::vector<std::string> raw = lines_of(text);
+  if (raw.empty() || raw[0] != "Windows Registry Editor Version 5.00") return "not a registry export";
+  // Join continued lines (a trailing backslash continues a hex list).
+  std::vector<std::string> lines;
+  for (size_t i = 1; i < raw.size(); ++i) {
+    std::string line = raw[i];
+    while (!line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos && i + 1 < raw.size()) {
+      line.pop_back();
+      std::string next = raw[++i];
+      line += next.substr(next.find_first_not_of(" \t") == std::string::npos ? next.size()
+                                                                             : next.find_first_not_of(" \t"));
+    }
+    lines.push_back(std::move(line));
+  }
+  std::optional<sim::Root> root;
+  std::string key;
+  for (const std::string& line : lines) {
+    if (line.empty() || line[0] == ';') continue;
+    if (line.front() == '[') {
+      if (line.back() != ']') return "bad key line: " + line;
+      std::string name = line.substr(1, line.size() - 2);
+      bool remove = name.starts_with("-");
+      if (remove) name.erase(0, 1);
+      size_t slash = name.find('\\');
+      root = root_of(name.substr(0, slash));
+      if (!root) return "unknown root: " + line;
+      key = slash == std::string::npos ? "" : name.substr(slash + 1);
+      if (remove) return "key deletion is not used by scenarios: " + line;
+      machine.create_key(*root, key);
+      continue;
+    }
+    if (!root) return "value outside a key: " + line;
+    std::string name;
+    size_t pos = 0;
+    if (line[0] == '@') {
+      pos = 1;
+    } else {
+      auto quoted_name = quoted(line, pos);
+      if (!quoted_name) return "bad value name: " + line;
+      name = *quoted_name;
+    }
+    if (pos >= line.size() || line[pos] != '=') return "missing '=': " + line;
+    auto value = parse_data(std::string_view(line).substr(pos + 1));
+    if (!value) return "bad value data: " + line;
+    machine.set_value(*root, key, name, value->type, std::move(value->data));
+  }
+  return {};
+}
+
+std::string apply_file_list(sim::Machine& machine, std::string_view text) {
+  for (std::string line : lines_of(text)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line.starts_with("dir ")) {
+      machine.add_folder(line.substr(4));
+      continue;
+    }
+    if (line.starts_with("lnk ")) {
+      size_t arrow = line.find(" -> ");
+      if (arrow == std::string::npos) return "lnk without target: " + line;
+      machine.add_file(line.substr(4, arrow - 4), 1024);
+      continue;
+    }
+    if (!line.starts_with("file ")) return "unknown entry: " + line;
+    std::istringstream fields(line.substr(5));
+    uint64_t size = 0;
+    if (!(fields >> size)) return "bad size: " + line;
+    std::string path = line.substr(5);
+    path = path.substr(path.find(' ') + 1);
+    uint32_t attributes = 0;
+    uint16_t machine_type = 0;
+    for (bool stripped = true; stripped;) {
+      stripped = false;
+      for (auto [flag, apply] : std::initializer_list<std::pair<std::string_view, int>>{
+               {" pe64", 1}, {" pe32", 2}, {" readonly", 3}, {" hidden", 4}}) {
+        if (!path.ends_with(flag)) continue;
+        path.resize(path.size() - flag.size());
+        if (apply == 1) machine_type = 0x8664;
+        if (apply == 2) machine_type = 0x014C;
+        if (apply == 3) attributes |= sys::file::attribute_readonly;
+        if (apply == 4) attributes |= sys::file::attribute_hidden;
+        stripped = true;
+      }
+    }
+    if (machine_type != 0) {
+      std::vector<uint8_t> header(0x88, 0);
+      header[0] = 'M';
+      header[1] = 'Z';
+      header[0x3C] = 0x80;
+      header[0x80] = 'P';
+      header[0x81] = 'E';
+      header[0x84] = static_cast<uint8_t>(machine_type & 0xFF);
+      header[0x85] = static_cast<uint8_t>(machine_type >> 8);
+      machine.set_file_contents(path, std::move(header));
+    }
+    machine.add_file(path, size, attributes);
+  }
+  return {};
+}
+
+void windows_base(sim::Machine& m) {
+  // The environment of a fresh 64-bit Wine prefix, which the Wine runs of the
+  // same scenarios see.
+  const std::pair<const char*, const char*> env[] = {
+      {"ProgramW6432", "C:\\Program Files"},
+      {"ProgramFiles", "C:\\Program Files"},
+      {"ProgramFiles(x86)", "C:\\Program Files (x86)"},
+      {"CommonProgramW6432", "C:\\Program Files\\Common Files"},
+      {"CommonProgramFiles", "C:\\Program Files\\Common Files"},
+      {"CommonProgramFiles(x86)", "C:\\Program Files (x86)\\Common Files"},
+      {"ProgramData", "C:\\ProgramData"},
+      {"SystemRoot", "C:\\windows"},
+      {"LOCALAPPDATA", "C:\\users\\tester\\AppData\\Local"},
+      {"APPDATA", "C:\\users\\tester\\AppData\\Roaming"},
+  };
+  for (const auto& [name, value] : env) m.set_env(name, value);
+  const char* version = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+  m.set_string(sim::Root::LocalMachine, version, "CurrentBuildNumber", "19045");
+  m.set_string(sim::Root::LocalMachine, version, "DisplayVersion", "22H2");
+  m.set_string(sim::Root::LocalMachine, version, "ProductName", "Windows 10 Pro");
+  for (const char* dir : {"C:\\windows\\system32", "C:\\Program Files\\Common Files",
+                          "C:\\Program Files (x86)\\Common Files", "C:\\ProgramData",
+                          "C:\\users\\tester\\AppData\\Local", "C:\\users\\tester\\AppData\\Roaming"}) {
+    m.add_folder(dir);
+  }
+  m.add_process({"explorer.exe", 1, "S-1-5-21-1000-1000-1000-1001", "C:\\windows\\explorer.exe"});
+}
+
+std::string scenario_dir(std::string_view name) {
+  return std::string(ZV_SOURCE_DIR) + "/tests/scenarios/" + std::string(name);
+}
+
+std::string read_test_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "missing test file %s\n", path.c_str());
+    std::abort();
+  }
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void load_scenario(sim::Machine& machine, std::string_view name) {
+  windows_base(machine);
+  const std::string dir = scenario_dir(name);
+  for (auto [file, apply] : {std::pair{"/machine.reg", &apply_registry_export},
+                             std::pair{"/files.txt", &apply_file_list}}) {
+    std::string error = apply(machine, read_test_file(dir + file));
+    if (!error.empty()) {
+      std::fprintf(stderr, "scenario %s%s: %s\n", std::string(name).c_str(), file, error.c_str());
+      std::abort();
+    }
+  }
+}
+
+}  // namespace zv::testing

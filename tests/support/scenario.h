@@ -1,0 +1,35 @@
+// Scenario machines for the simulation, from the same files that fill a Wine
+// prefix: a registry export ("Windows Registry Editor Version 5.00") and a
+// file list (see tests/scenarios/FORMAT.md).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "os/sim/machine.h"
+
+namespace zv::testing {
+
+// Applies a registry export to the machine. Returns an empty string, or a
+// description of the first line that could not be read.
+std::string apply_registry_export(sim::Machine& machine, std::string_view text);
+
+// Applies a file list to the machine; empty string or the first bad line.
+std::string apply_file_list(sim::Machine& machine, std::string_view text);
+
+// What every scenario machine stands on: the environment, the Windows version
+// key and the folders of a stock 64-bit Windows as a fresh Wine prefix has
+// them.
+void windows_base(sim::Machine& machine);
+
+// The folder of the committed scenarios.
+std::string scenario_dir(std::string_view name);
+
+// A base machine with the scenario's registry and files; aborts the test
+// program with a message when a file is missing or malformed.
+void load_scenario(sim::Machine& machine, std::string_view name);
+
+// The bytes of a file of the repository's tests folder.
+std::string read_test_file(const std::string& path);
+
+}  // namespace zv::testing
