@@ -38,7 +38,9 @@ void append_office_subdirs(std::vector<std::string>& out, std::string_view folde
 std::vector<std::string> install_folders(const std::vector<UninstallEntry>& accepted, const MachineContext& ctx) {
   std::vector<std::string> bases;
   for (const UninstallEntry& entry : accepted) {
-    if (!entry.install_location.empty()) bases.push_back(entry.install_location);
+    // A relative location would be looked up below the current directory,
+    // which says nothing about this product: it names no folder.
+    if (winpath::is_absolute(entry.install_location)) bases.push_back(entry.install_location);
   }
   for (const std::string& root : ctx.program_files_dirs) {
     for (std::string_view name : {"Microsoft Office", "Microsoft Office 15", "Microsoft Office 16"}) {

@@ -7,7 +7,18 @@
 // case, subkeys enumerate in sorted (case-folded) order and values in creation
 // order, folder listings start with "." and ".." and are sorted, the clock is
 // virtual (a sleep advances it at once), and faults are scripted per call and
-// path. Paths and names are UTF-8/WTF-8 texts here; '\' and '/' both separate.
+// path. Paths and names are UTF-8/WTF-8 texts here; in file paths '\' and '/'
+// both separate, in registry paths only '\' does ('/' is a legal key name
+// character).
+//
+// Names compare one UTF-16 unit at a time, ASCII letters folded to upper case
+// as the system's tables do (so "a_b" sorts after "ALPHA", as on NTFS and in
+// the registry), other characters by their simple lower case. File paths must
+// be absolute drive paths ("\\?\" accepted, up to 32,767 units; there is no
+// current directory, so a relative path is never found). Every primitive
+// needs an installed machine, and each handle belongs to the machine that
+// made it: elsewhere a call with it fails with ERROR_INVALID_HANDLE, and
+// closing it there (or closing it twice) stops the test run with a message.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +72,10 @@ enum class Call {
   SetProxyBlanket,   // ""
   GetProperty,       // property name
   ComInitializeSecurity,  // ""
+  OpenFile,          // path (open_file_for_reading)
+  ReadFile,          // path of the open file
+  CreateFile,        // path (create_file_for_writing)
+  WriteFile,         // path of the open file
 };
 
 // The call's name as the change log writes it ("RegDeleteTree").
@@ -75,7 +90,7 @@ struct Fault {
   std::string subject;
   uint32_t code;
   uint32_t times = 0;
-  std::optional<std::string> com_description;
+  std::optional<std::string> com_description{};
 };
 
 // A System32 tool (or any program) that the simulation can start.
@@ -83,16 +98,16 @@ struct ToolScript {
   uint32_t exit_code = 0;
   uint64_t run_time_ms = 0;    // virtual time until it ends
   bool never_ends = false;     // runs until terminated
-  std::string output;          // what it prints (for captured runs)
+  std::string output{};        // what it prints (for captured runs)
   // Called with the argument list when the tool starts; may change the machine.
-  std::function<void(const std::vector<std::string>& args)> on_start;
+  std::function<void(const std::vector<std::string>& args)> on_start{};
 };
 
 // A started child, as the log and tests see it.
 struct ChildRecord {
   uint32_t pid = 0;
-  std::string program;
-  std::string command_line;
+  std::string program{};
+  std::string command_line{};
   uint32_t creation_flags = 0;
   bool stdin_null = false;
   bool output_null = false;
@@ -100,23 +115,23 @@ struct ChildRecord {
 };
 
 struct ProcessSpec {
-  std::string exe_file;     // szExeFile, e.g. "WINWORD.EXE"
+  std::string exe_file{};   // szExeFile, e.g. "WINWORD.EXE"
   uint32_t session = 1;
-  std::string user_sid;     // token user, e.g. "S-1-5-21-1-2-3-1001"; empty: no token
-  std::string image_path;   // full executable path
+  std::string user_sid{};   // token user, e.g. "S-1-5-21-1-2-3-1001"; empty: no token
+  std::string image_path{}; // full executable path
   bool session_readable = true;
   // szExeFile as raw UTF-16 (unpaired surrogates, over-long names); when set
   // it replaces exe_file.
-  std::optional<sys::Wide> exe_file_units;
+  std::optional<sys::Wide> exe_file_units{};
 };
 
 struct FileInfo {
   uint32_t attributes = 0;
   uint64_t size = 0;
   uint32_t reparse_tag = 0;
-  std::string link_target;  // for junctions and symbolic links
-  sys::SecurityId owner;
-  sys::AccessList dacl;
+  std::string link_target{}; // for junctions and symbolic links
+  sys::SecurityId owner{};
+  sys::AccessList dacl{};
   bool dacl_protected = false;
 };
 
@@ -169,6 +184,11 @@ class Machine {
   // (either way) fails with ERROR_SHARING_VIOLATION.
   void hold_open(std::string_view path);
   void release(std::string_view path);
+  // A file (and its parents) holding these bytes; its size is theirs.
+  void set_file_contents(std::string_view path, std::vector<uint8_t> bytes);
+  // A file's bytes (zeros beyond the bytes given, up to its size); absent
+  // when there is no such file.
+  std::optional<std::vector<uint8_t>> file_contents(std::string_view path) const;
   bool exists(std::string_view path) const;  // the entry itself, links not followed
   std::optional<FileInfo> file_info(std::string_view path) const;
   std::vector<std::string> all_paths() const;  // every entry, sorted
@@ -195,6 +215,18 @@ class Machine {
   // file of the tree when missing).
   void add_program(std::string_view path, ToolScript script);
   const std::vector<ChildRecord>& children() const;
+
+  // ---- Start-up ----
+  // The program's own command line (GetCommandLineW); by default its quoted
+  // image path alone.
+  void set_command_line(std::string_view command_line);
+  // The program's current directory: file calls given a relative path resolve
+  // it against this folder, as Windows does (by default there is none, and a
+  // relative path is never found).
+  void set_current_directory(std::string_view folder);
+  // GetUserDefaultUILanguage, GetUserDefaultLCID, GetUserGeoID; by default
+  // English (United States): 0x0409, 0x0409, 244.
+  void set_user_locale(uint16_t ui_language, uint32_t lcid, int32_t geo_id);
 
   // ---- COM and WMI ----
   void set_wmi_available(bool up);
@@ -235,6 +267,12 @@ class Machine {
 
  private:
   std::unique_ptr<State> state_;
+};
+
+// What sys::exit_process throws in the simulation, so that a test can catch
+// the program's exit and its code.
+struct ProcessExit {
+  uint32_t code = 0;
 };
 
 // The argument list of a command line by the rules of CommandLineToArgvW

@@ -35,6 +35,8 @@ bool same_name(std::string_view a, std::string_view b);  // WTF-8 texts
 
 // "1234"
 std::string decimal(uint64_t value);
+// The upper-case drive letter, or 0 for anything else.
+char drive_letter(char32_t c);
 
 // ---- Registry ---------------------------------------------------------------
 
@@ -50,6 +52,7 @@ struct RegNode {
   std::map<Wide, std::shared_ptr<RegNode>> subkeys;  // by folded name
   std::vector<RegValue> values;                      // creation order
   bool deleted = false;
+  uint64_t version = 0;  // changes whenever the subkeys do
 };
 
 // ---- Files ------------------------------------------------------------------
@@ -64,6 +67,7 @@ struct FileNode {
   sys::AccessList dacl;
   bool dacl_protected = false;
   uint32_t open_count = 0;  // held open without delete sharing
+  std::vector<uint8_t> contents;  // the first bytes; the rest up to size reads as zeros
   std::map<Wide, std::unique_ptr<FileNode>> children;  // by folded name
 
   bool is_directory() const { return (attributes & sys::file::attribute_directory) != 0; }
@@ -116,6 +120,11 @@ struct KeyHandle {
   std::shared_ptr<RegNode> node;
   std::string path;  // "HKLM\SOFTWARE\X" as opened
   uint32_t access = 0;
+  // Where the last subkey enumeration stopped, so that walking the indexes
+  // in order costs no more than walking the map.
+  std::map<Wide, std::shared_ptr<RegNode>>::const_iterator cursor{};
+  size_t cursor_index = 0;
+  uint64_t cursor_version = ~uint64_t{0};
 };
 struct FindState {
   std::vector<sys::FindData> entries;
@@ -129,10 +138,18 @@ struct ProcessHandle {
 struct TokenHandle {
   uint32_t pid = 0;
   sys::SecurityId user;
+  uint32_t access = 0;
 };
 struct SnapshotState {
   std::vector<std::pair<uint32_t, Wide>> entries;
   size_t next = 0;
+};
+struct FileHandle {
+  std::string path;
+  std::vector<uint8_t> contents;  // reading: the file as it was opened
+  uint64_t size = 0;
+  FileNode* writing = nullptr;  // writing: the file, held open until closed
+  char drive = 0;
 };
 struct ComLocator {};
 struct ComServices {};
@@ -140,7 +157,7 @@ struct ComWmiRef {
   size_t object = 0;
 };
 using HandleData = std::variant<KeyHandle, FindState, ProcessHandle, TokenHandle, SnapshotState,
-                                ComLocator, ComServices, ComWmiRef>;
+                                FileHandle, ComLocator, ComServices, ComWmiRef>;
 
 // The current-process pseudo handle.
 inline constexpr uintptr_t kCurrentProcess = ~uintptr_t{0};
@@ -163,6 +180,14 @@ struct Machine::State {
   std::map<std::thread::id, std::string> com_errors;
   std::vector<WmiObject> wmi_objects;
 
+  std::string command_line;
+  // The current directory a relative path resolves against (empty: none, so
+  // a relative path is never found).
+  Wide current_directory;
+  uint16_t ui_language = 0x0409;
+  uint32_t lcid = 0x0409;
+  int32_t geo_id = 244;
+
   uint64_t now_ns = 0;
   struct ScriptedFault {
     Fault fault;
@@ -172,8 +197,9 @@ struct Machine::State {
   std::vector<std::string> changes;
   std::map<uint32_t, std::string> messages;
 
+  // Handle values are unique across machines, so that a handle used on the
+  // wrong machine is caught.
   std::map<uintptr_t, HandleData> handles;
-  uintptr_t next_handle = 0x1000;
 
   State();
 

@@ -1,0 +1,55 @@
+// What the program asks the system at start-up and on its way out: its
+// command line, the user's language settings, and the exit itself.
+#include "os/sim/state.h"
+#include "text/utf.h"
+
+namespace zv::sim {
+
+void Machine::set_command_line(std::string_view command_line) {
+  auto l = lock(*state_);
+  state_->command_line = std::string(command_line);
+}
+
+void Machine::set_current_directory(std::string_view folder) {
+  auto l = lock(*state_);
+  state_->current_directory = wide_from_wtf8(folder);
+}
+
+void Machine::set_user_locale(uint16_t ui_language, uint32_t lcid, int32_t geo_id) {
+  auto l = lock(*state_);
+  state_->ui_language = ui_language;
+  state_->lcid = lcid;
+  state_->geo_id = geo_id;
+}
+
+}  // namespace zv::sim
+
+namespace zv::sys {
+
+using sim::Installed;
+
+std::vector<Wide> command_line_arguments() {
+  Installed s("command_line_arguments");
+  std::vector<Wide> args;
+  for (const std::string& arg : sim::split_command_line(s->command_line)) args.push_back(wide_from_wtf8(arg));
+  return args;
+}
+
+uint16_t get_user_default_ui_language() {
+  Installed s("get_user_default_ui_language");
+  return s->ui_language;
+}
+
+uint32_t get_user_default_lcid() {
+  Installed s("get_user_default_lcid");
+  return s->lcid;
+}
+
+int32_t get_user_geo_id() {
+  Installed s("get_user_geo_id");
+  return s->geo_id;
+}
+
+void exit_process(uint32_t code) { throw sim::ProcessExit{code}; }
+
+}  // namespace zv::sys
