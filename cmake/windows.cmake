@@ -7,7 +7,10 @@ file(GLOB ZV_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/os/win32/*.
 
 add_library(zv_core STATIC ${ZV_PORTABLE_SOURCES} ${ZV_WIN32_SOURCES})
 target_include_directories(zv_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_compile_options(zv_core PRIVATE ${ZV_WARNINGS})
+# -Wno-restrict: GCC 12 at -O2 and above reports false overlaps inside the
+# inlined std::string concatenations (GCC bug 105329).
+set(ZV_WINDOWS_WARNINGS ${ZV_WARNINGS} -Wno-restrict)
+target_compile_options(zv_core PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_compile_definitions(zv_core PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 # Registry, security and process calls (advapi32), COM and WMI (ole32,
 # oleaut32, wbemuuid), property variants (propsys).
@@ -21,12 +24,15 @@ target_link_libraries(zv_core PUBLIC advapi32 ole32 oleaut32 wbemuuid propsys uu
 
 # GoogleTest cross-builds from Debian's sources into this build tree.
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
 # Every test run goes through this wrapper: it points Wine at the build's own
-# prefix (unless WINEPREFIX is already set) and keeps Wine quiet and headless.
+# prefix (unless WINEPREFIX is already set), keeps Wine quiet and headless,
+# and makes sure a wineserver and the prefix's system processes are running
+# before the test starts. Started by the test itself, those long-lived
+# processes would inherit its output pipe, and ctest would wait for them.
 set(ZV_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(ZV_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run.sh)
 file(WRITE ${ZV_WINE_RUN}
@@ -36,6 +42,10 @@ file(WRITE ${ZV_WINE_RUN}
 : \"\${WINEDLLOVERRIDES:=mscoree,mshtml=}\"
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 unset DISPLAY WAYLAND_DISPLAY
+# A no-op when a server already runs for the prefix (scripts/wine-tests.sh
+# keeps one for the whole run); otherwise one that stays a minute.
+wineserver -p60 </dev/null >/dev/null 2>&1 || true
+${ZV_WINE} cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 exec ${ZV_WINE} \"$@\"
 ")
 file(CHMOD ${ZV_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
@@ -48,15 +58,15 @@ set(ZV_TEST_TOOL_TARGETS)
 foreach(tool_source ${ZV_TEST_TOOLS})
   get_filename_component(tool ${tool_source} NAME_WE)
   add_executable(${tool} ${tool_source})
-  target_compile_options(${tool} PRIVATE ${ZV_WARNINGS})
+  target_compile_options(${tool} PRIVATE ${ZV_WINDOWS_WARNINGS})
   list(APPEND ZV_TEST_TOOL_TARGETS ${tool})
 endforeach()
 
 file(GLOB ZV_WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
 add_executable(wine_tests ${ZV_WINE_TESTS})
 target_include_directories(wine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_compile_options(wine_tests PRIVATE ${ZV_WARNINGS})
-target_link_libraries(wine_tests PRIVATE zv_core GTest::gtest GTest::gtest_main)
+target_compile_options(wine_tests PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_libraries(wine_tests PRIVATE zv_core GTest::gmock GTest::gtest_main)
 add_dependencies(wine_tests ${ZV_TEST_TOOL_TARGETS})
 set_target_properties(wine_tests ${ZV_TEST_TOOL_TARGETS} PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests

@@ -1,11 +1,10 @@
 #include "app/cli.h"
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/report.h"
 #include "office/survey.h"
+#include "os/error.h"
 #include "os/machine.h"
 #include "os/sys.h"
 #include "text/lower.h"
@@ -17,11 +16,6 @@ namespace {
 
 constexpr uint32_t kUkrainianPrimaryLanguage = 0x22;
 constexpr int32_t kUkraineGeoId = 241;
-
-void fatal(const char* what) {
-  std::fprintf(stderr, "internal error: %s\n", what);
-  sys::exit_process(101);
-}
 
 void store_event(void* sink, EngineEvent event) {
   store_step_result(*static_cast<std::vector<StepOutcome>*>(sink), std::move(event));
@@ -81,7 +75,7 @@ ReportModeOptions read_report_options(const std::vector<std::string>& args,
 
 void store_step_result(std::vector<StepOutcome>& outcomes, EngineEvent event) {
   if (!event.outcome) return;
-  if (event.index >= outcomes.size()) fatal("a step result for a position outside the plan");
+  if (event.index >= outcomes.size()) fatal_internal_error("a step result for a position outside the plan");
   outcomes[event.index] = std::move(event.outcome);
 }
 

@@ -1,11 +1,10 @@
 #include "engine/run.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "engine/steps.h"
 #include "office/survey.h"
+#include "os/error.h"
 
 namespace zv {
 
@@ -14,8 +13,7 @@ class Journal::Claim {
  public:
   explicit Claim(Journal& journal) : journal_(journal) {
     if (journal_.claimed_.exchange(true, std::memory_order_acquire)) {
-      std::fputs("internal error: the step journal has two writers\n", stderr);
-      std::abort();
+      fatal_internal_error("the step journal has two writers");
     }
   }
   ~Claim() { journal_.claimed_.store(false, std::memory_order_release); }

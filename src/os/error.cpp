@@ -30,6 +30,11 @@ std::string os_error_text(uint32_t code) {
 
 uint32_t hresult_from_win32(uint32_t code) { return 0x80070000u | (code & 0xFFFFu); }
 
+void fatal_internal_error(const char* what) {
+  (void)what;  // kept for a debugger; the program prints nothing
+  sys::exit_process(101);
+}
+
 std::string hresult_text(uint32_t hr) { return system_description(hr); }
 
 std::string com_error_text(uint32_t hr) {

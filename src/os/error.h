@@ -66,6 +66,10 @@ std::string hresult_text(uint32_t hr);
 // failing call left one, else hresult_text.
 std::string com_error_text(uint32_t hr);
 
+// An internal error that must never happen (a broken invariant): ends the
+// process with exit code 101 and no message.
+[[noreturn]] void fatal_internal_error(const char* what);
+
 // Removes trailing white space (ASCII blanks, tabs, CR, LF).
 std::string trim_trailing_space(std::string text);
 

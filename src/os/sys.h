@@ -340,6 +340,9 @@ uint32_t write_file(const Handle& file, const uint8_t* data, uint32_t size, uint
 // ExitProcess.
 [[noreturn]] void exit_process(uint32_t code);
 
+// MessageBoxW(nullptr, text, caption, flags), waiting until it is closed.
+void message_box(WideView text, WideView caption, uint32_t flags);
+
 // ---- Time -----------------------------------------------------------------
 
 // A monotonic clock in nanoseconds (QueryPerformanceCounter on Windows).

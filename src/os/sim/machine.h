@@ -252,6 +252,14 @@ class Machine {
   const std::vector<std::string>& changes() const;
   void clear_changes();
 
+  // ---- Message boxes shown (text, caption, flags), in order ----
+  struct MessageBox {
+    std::string text;
+    std::string caption;
+    uint32_t flags = 0;
+  };
+  const std::vector<MessageBox>& message_boxes() const;
+
   // ---- System message texts ----
   // The description FormatMessageW gives for a code (a built-in table covers
   // the common Win32 codes and HRESULTs); scripts may add or replace texts.

@@ -10,6 +10,8 @@ void Machine::set_command_line(std::string_view command_line) {
   state_->command_line = std::string(command_line);
 }
 
+const std::vector<Machine::MessageBox>& Machine::message_boxes() const { return state_->message_boxes; }
+
 void Machine::set_current_directory(std::string_view folder) {
   auto l = lock(*state_);
   state_->current_directory = wide_from_wtf8(folder);
@@ -51,5 +53,10 @@ int32_t get_user_geo_id() {
 }
 
 void exit_process(uint32_t code) { throw sim::ProcessExit{code}; }
+
+void message_box(WideView text, WideView caption, uint32_t flags) {
+  Installed s("message_box");
+  s->message_boxes.push_back({wtf8_from_wide(text), wtf8_from_wide(caption), flags});
+}
 
 }  // namespace zv::sys

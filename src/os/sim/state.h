@@ -181,6 +181,7 @@ struct Machine::State {
   std::vector<WmiObject> wmi_objects;
 
   std::string command_line;
+  std::vector<Machine::MessageBox> message_boxes;
   // The current directory a relative path resolves against (empty: none, so
   // a relative path is never found).
   Wide current_directory;

@@ -1,11 +1,12 @@
 // COM and WMI primitives: apartment and security set-up, the WMI locator and
 // connection, the proxy blanket, and one property of a WMI object as text.
+#include "os/win32/win.h"  // first: windows.h before the other system headers
+
 #include <objbase.h>
 #include <oleauto.h>
 #include <propidl.h>
+#include <propvarutil.h>
 #include <wbemcli.h>
-
-#include "os/win32/win.h"
 
 // Exported by propsys.dll (and in MinGW's import library) but not declared by
 // MinGW's propvarutil.h.
@@ -39,6 +40,40 @@ class Bstr {
  private:
   BSTR value_;
 };
+
+// Wine's propsys exports VariantToPropVariant and PropVariantToBSTR only as
+// stubs that abort the process. Under Wine the VARIANT is copied into the
+// PROPVARIANT instead (the two share their layout for every type a WMI
+// property has: numbers, BOOL, BSTR, SAFEARRAYs), and the text comes from
+// PropVariantToStringAlloc, which Wine implements.
+bool running_on_wine() {
+  static const bool wine = [] {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  }();
+  return wine;
+}
+
+HRESULT variant_to_propvariant(const VARIANT& value, PROPVARIANT& prop) {
+  if (!running_on_wine()) return VariantToPropVariant(&value, &prop);
+  static_assert(sizeof(VARIANT) == sizeof(PROPVARIANT));
+  return PropVariantCopy(&prop, reinterpret_cast<const PROPVARIANT*>(&value));
+}
+
+HRESULT propvariant_to_text(const PROPVARIANT& prop, Wide& out) {
+  if (!running_on_wine()) {
+    BSTR text = nullptr;
+    HRESULT h = PropVariantToBSTR(prop, &text);
+    if (SUCCEEDED(h)) out = text != nullptr ? win::from_wstr(text, SysStringLen(text)) : Wide();
+    SysFreeString(text);
+    return h;
+  }
+  wchar_t* text = nullptr;
+  HRESULT h = PropVariantToStringAlloc(prop, &text);
+  if (SUCCEEDED(h)) out = text != nullptr ? win::from_wstr(text) : Wide();
+  CoTaskMemFree(text);
+  return h;
+}
 
 }  // namespace
 
@@ -91,13 +126,8 @@ uint32_t wbem_get_property_text(const ComObject& object, WideView name, Wide& ou
   if (SUCCEEDED(h)) {
     PROPVARIANT prop;
     PropVariantInit(&prop);
-    h = VariantToPropVariant(&value, &prop);
-    if (SUCCEEDED(h)) {
-      BSTR text = nullptr;
-      h = PropVariantToBSTR(prop, &text);
-      if (SUCCEEDED(h)) out = text != nullptr ? win::from_wstr(text, SysStringLen(text)) : Wide();
-      SysFreeString(text);
-    }
+    h = variant_to_propvariant(value, prop);
+    if (SUCCEEDED(h)) h = propvariant_to_text(prop, out);
     PropVariantClear(&prop);
   }
   VariantClear(&value);

@@ -1,7 +1,8 @@
 // File primitives: directory listing, attributes, deletion and security.
+#include "os/win32/win.h"  // first: windows.h before the other system headers
+
 #include <aclapi.h>
 
-#include "os/win32/win.h"
 
 namespace zv::sys {
 

@@ -1,5 +1,7 @@
 // Process primitives: the snapshot walk, opening, ending and waiting for a
 // process, its token user, and starting a child.
+#include "os/win32/win.h"  // first: windows.h before the other system headers
+
 #include <sddl.h>
 #include <tlhelp32.h>
 
@@ -7,7 +9,6 @@
 #include <iterator>
 #include <vector>
 
-#include "os/win32/win.h"
 
 namespace zv::sys {
 

@@ -1,9 +1,10 @@
 // Error descriptions, environment, drives and free space, and time.
+#include "os/win32/win.h"  // first: windows.h before the other system headers
+
 #include <oleauto.h>
 
 #include <vector>
 
-#include "os/win32/win.h"
 #include "text/utf.h"
 #include "text/winpath.h"
 

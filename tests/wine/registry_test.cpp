@@ -1,0 +1,170 @@
+// Registry routines against Wine's real registry.
+#include <algorithm>
+
+#include "os/registry.h"
+#include "wine/wine_support.h"
+
+namespace zv::wine {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+class WineRegistry : public RegistryTest {};
+
+struct TextCase {
+  const char* label;
+  DWORD type;
+  std::wstring units;  // stored exactly, NULs included
+  std::optional<std::string> expected;
+};
+
+TEST_F(WineRegistry, ValuesReadAsTextByType) {
+  const DWORD number = 42;
+  const TextCase cases[] = {
+      {"multi_sz", REG_MULTI_SZ, std::wstring(L"one\0two\0\0", 9), "one\ntwo"},
+      {"multi_sz_empty_inner", REG_MULTI_SZ, std::wstring(L"a\0\0b\0\0", 6), "a\n\nb"},
+      {"sz_trailing_nuls", REG_SZ, std::wstring(L"value\0\0\0", 8), "value"},
+      {"sz_without_nul", REG_SZ, L"bare", "bare"},
+      {"expand_sz_unexpanded", REG_EXPAND_SZ, std::wstring(L"%SystemRoot%\\x\0", 15),
+       "%SystemRoot%\\x"},
+      {"sz_unicode", REG_SZ, std::wstring(L"\u0444\u0430\u0439\u043b\0", 5), "файл"},
+      {"sz_unpaired_surrogate", REG_SZ, std::wstring(L"a\xD800z\0", 4), "a\xEF\xBF\xBDz"},
+  };
+  for (const auto& c : cases) {
+    set_text("", to_wstring(c.label), c.type, c.units);
+  }
+  set_value("", L"dword", REG_DWORD, &number, sizeof number);
+  set_value("", L"binary", REG_BINARY, "ab\0\0", 4);
+
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_string_value(hkcu(), path(), c.label), c.expected) << c.label;
+  }
+  EXPECT_EQ(read_string_value(hkcu(), path(), "dword"), std::nullopt);
+  EXPECT_EQ(read_string_value(hkcu(), path(), "binary"), std::nullopt);
+  EXPECT_EQ(read_string_value(hkcu(), path(), "missing"), std::nullopt);
+  EXPECT_EQ(read_string_value(hkcu(), path("NoSuchKey"), "multi_sz"), std::nullopt);
+}
+
+TEST_F(WineRegistry, LongValueAndDefaultValueAreReadWhole) {
+  // Larger than the first 2048-byte read: the buffer must grow to the size
+  // the system reports.
+  std::wstring long_text(3000, L'x');
+  long_text.back() = L'y';
+  set_text("", L"long", REG_SZ, long_text + L'\0');
+  set_text("", L"", REG_SZ, std::wstring(L"default\0", 8));
+
+  EXPECT_EQ(read_string_value(hkcu(), path(), "long"), from_wstring(long_text));
+  EXPECT_EQ(read_string_value(hkcu(), path(), ""), "default");
+}
+
+TEST_F(WineRegistry, ListsSubkeysAndValueNames) {
+  create_key("Alpha");
+  create_key("Beta\\Nested");  // only direct subkeys are listed
+  create_key("\u0413\u0430\u043c\u043c\u0430");
+  std::string big(5000, 'b');  // value data larger than the first data buffer
+  set_value("", L"big", REG_BINARY, big.data(), big.size());
+  set_text("", L"text", REG_SZ, std::wstring(L"t\0", 2));
+  set_text("", L"", REG_SZ, std::wstring(L"d\0", 2));
+
+  EXPECT_THAT(list_subkeys(hkcu(), path()), UnorderedElementsAre("Alpha", "Beta", "Гамма"));
+  EXPECT_THAT(list_subkeys(hkcu(), path("Beta")), ElementsAre("Nested"));
+  EXPECT_THAT(list_subkeys(hkcu(), path("Alpha")), ElementsAre());
+  EXPECT_THAT(list_value_names(hkcu(), path()), UnorderedElementsAre("big", "text", ""));
+  EXPECT_THAT(list_value_names(hkcu(), path("Alpha")), ElementsAre());
+}
+
+TEST_F(WineRegistry, NamesThatAreNotValidUtf16AreSkipped) {
+  create_key("Good");
+  HKEY key = nullptr;
+  std::wstring bad = to_wstring(path()) + L"\\bad\xD800";
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, bad.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  set_text("", L"ok", REG_SZ, std::wstring(L"1\0", 2));
+  set_text("", L"odd\xDC00", REG_SZ, std::wstring(L"2\0", 2));
+
+  EXPECT_THAT(list_subkeys(hkcu(), path()), ElementsAre("Good"));
+  EXPECT_THAT(list_value_names(hkcu(), path()), ElementsAre("ok"));
+}
+
+TEST_F(WineRegistry, ListingAMissingKeyIsEmpty) {
+  EXPECT_THAT(list_subkeys(hkcu(), path("Missing")), ElementsAre());
+  EXPECT_THAT(list_value_names(hkcu(), path("Missing")), ElementsAre());
+}
+
+TEST_F(WineRegistry, DeleteValueRemovesOnlyThatValue) {
+  set_text("", L"gone", REG_SZ, std::wstring(L"1\0", 2));
+  set_text("", L"kept", REG_SZ, std::wstring(L"2\0", 2));
+
+  EXPECT_TRUE(delete_value(hkcu(), path(), "gone").ok());
+  EXPECT_FALSE(value_exists("", L"gone"));
+  EXPECT_TRUE(value_exists("", L"kept"));
+
+  Status again = delete_value(hkcu(), path(), "gone");
+  ASSERT_FALSE(again.ok());
+  EXPECT_TRUE(again.error().ends_with(" (os error 2)")) << again.error();
+
+  Status no_key = delete_value(hkcu(), path("Missing"), "kept");
+  ASSERT_FALSE(no_key.ok());
+  EXPECT_TRUE(no_key.error().ends_with("(os error 2)")) << no_key.error();
+}
+
+TEST_F(WineRegistry, DeleteKeyTreeWithoutSubkeys) {
+  create_key("Leaf");
+  set_text("Leaf", L"v", REG_SZ, std::wstring(L"x\0", 2));
+  create_key("Sibling");
+
+  EXPECT_TRUE(delete_key_tree(hkcu(), path("Leaf")).ok());
+  EXPECT_FALSE(key_exists("Leaf"));
+  EXPECT_TRUE(key_exists("Sibling"));
+}
+
+TEST_F(WineRegistry, DeleteKeyTreeWithSubkeys) {
+  create_key("Tree\\A\\Deep");
+  create_key("Tree\\B");
+  set_text("Tree\\A\\Deep", L"v", REG_SZ, std::wstring(L"x\0", 2));
+  create_key("Sibling");
+
+  Status s = delete_key_tree(hkcu(), path("Tree"));
+  EXPECT_TRUE(s.ok()) << s.error();
+  EXPECT_FALSE(key_exists("Tree"));
+  EXPECT_TRUE(key_exists("Sibling"));
+}
+
+TEST_F(WineRegistry, DeleteKeyTreeOfMissingKeyFailsWithCode2) {
+  Status s = delete_key_tree(hkcu(), path("Missing"));
+  ASSERT_FALSE(s.ok());
+  EXPECT_TRUE(s.error().ends_with(" (os error 2)")) << s.error();
+}
+
+TEST_F(WineRegistry, DeleteKeyTreeWithEmptyPathTouchesNothing) {
+  create_key("Child");
+  set_text("", L"v", REG_SZ, std::wstring(L"x\0", 2));
+  // The root handed over is the fixture key itself: were the empty path to
+  // reach the system, it would empty this key.
+  sys::RegKey root;
+  ASSERT_EQ(sys::reg_open_key_ex(hkcu(), wide_from_wtf8(path()), sys::reg::key_all_access, root),
+            sys::err::success);
+
+  for (const char* empty : {"", "\\", "\\\\\\\\"}) {
+    Status s = delete_key_tree(root, empty);
+    ASSERT_FALSE(s.ok()) << "'" << empty << "'";
+    EXPECT_EQ(s.error(), "порожній шлях");
+  }
+  EXPECT_TRUE(key_exists("Child"));
+  EXPECT_TRUE(value_exists("", L"v"));
+}
+
+TEST_F(WineRegistry, PredefinedRootsWorkAsRoots) {
+  // The machine hive holds the Windows version the context reads.
+  EXPECT_TRUE(read_string_value(sys::predefined_key(sys::reg::hkey_local_machine),
+                                "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+                                "CurrentBuildNumber")
+                  .has_value());
+  EXPECT_FALSE(list_subkeys(sys::predefined_key(sys::reg::hkey_users), "").empty());
+}
+
+}  // namespace
+}  // namespace zv::wine
