@@ -14,7 +14,7 @@ target_compile_options(zv_core PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_compile_definitions(zv_core PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 # Registry, security and process calls (advapi32), COM and WMI (ole32,
 # oleaut32, wbemuuid), property variants (propsys).
-target_link_libraries(zv_core PUBLIC advapi32 ole32 oleaut32 wbemuuid propsys uuid)
+target_link_libraries(zv_core PUBLIC advapi32 ole32 oleaut32 wbemuuid propsys uuid shell32 user32)
 
 # ---- The program ------------------------------------------------------------
 

@@ -1,0 +1,31 @@
+// What the program asks the system at start-up and on its way out: its
+// command line, the user's language settings, the error box, the exit.
+#include "os/win32/win.h"  // first: windows.h before the other system headers
+
+#include <shellapi.h>
+
+namespace zv::sys {
+
+std::vector<Wide> command_line_arguments() {
+  std::vector<Wide> args;
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (argv == nullptr) return args;
+  for (int i = 0; i < count; ++i) args.push_back(win::from_wstr(argv[i]));
+  LocalFree(argv);
+  return args;
+}
+
+uint16_t get_user_default_ui_language() { return GetUserDefaultUILanguage(); }
+
+uint32_t get_user_default_lcid() { return GetUserDefaultLCID(); }
+
+int32_t get_user_geo_id() { return static_cast<int32_t>(GetUserGeoID(GEOCLASS_NATION)); }
+
+void exit_process(uint32_t code) { ExitProcess(code); }
+
+void message_box(WideView text, WideView caption, uint32_t flags) {
+  MessageBoxW(nullptr, win::wstr(text).c_str(), win::wstr(caption).c_str(), flags);
+}
+
+}  // namespace zv::sys

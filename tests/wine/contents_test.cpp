@@ -1,0 +1,59 @@
+// File contents and start-up facts on Wine: a program's header, the report
+// file, the command line and the user's language settings.
+#include "app/cli.h"
+#include "office/survey.h"
+#include "text/lower.h"
+#include "wine_support.h"
+
+namespace zv::wine {
+namespace {
+
+class ContentsTest : public TempDirTest {};
+
+std::string own_path() {
+  std::wstring path(32768, L'\0');
+  DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  path.resize(n);
+  return from_wstring(path);
+}
+
+TEST_F(ContentsTest, BitnessOfRealAndBrokenPrograms) {
+  EXPECT_EQ(program_bitness(own_path()), 64);  // this test is a 64-bit program
+  write_file("short.exe", 50);
+  EXPECT_EQ(program_bitness(path("short.exe")), 0);
+  EXPECT_EQ(program_bitness(path("missing.exe")), 0);
+}
+
+TEST_F(ContentsTest, ReportFileIsWrittenWholeAndTruncated) {
+  write_file("report.txt", 5000);
+  ASSERT_TRUE(write_report_file(path("report.txt"), "Zarvelin 2.0.0 \xC2\xB7 x\r\n"));
+  HANDLE h = CreateFileW(to_wstring(path("report.txt")).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  char buffer[64] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(ReadFile(h, buffer, sizeof buffer, &read, nullptr));
+  CloseHandle(h);
+  EXPECT_EQ(std::string(buffer, read), "\xEF\xBB\xBFZarvelin 2.0.0 \xC2\xB7 x\r\n");
+}
+
+TEST_F(ContentsTest, ReportFileThatCannotBeWritten) {
+  EXPECT_FALSE(write_report_file(path("no such folder\\report.txt"), "x"));
+  EXPECT_FALSE(write_report_file(path(), "x"));  // a folder
+  EXPECT_FALSE(write_report_file("", "x"));
+  EXPECT_TRUE(exists(""));
+}
+
+TEST(StartUp, CommandLineAndLanguage) {
+  const auto args = sys::command_line_arguments();
+  ASSERT_FALSE(args.empty());
+  EXPECT_NE(to_lower(wtf8_from_wide(args[0])).find("wine_tests"), std::string::npos);
+  // Whatever the prefix's locale, the choice is one of the two languages and
+  // agrees with the three settings.
+  const bool ukrainian = (sys::get_user_default_ui_language() & 0x3FF) == 0x22 ||
+                         (sys::get_user_default_lcid() & 0x3FF) == 0x22 || sys::get_user_geo_id() == 241;
+  EXPECT_EQ(detect_language(), ukrainian ? Language::Ukrainian : Language::English);
+}
+
+}  // namespace
+}  // namespace zv::wine
