@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "file_list.h"
 #include "text/utf.h"
 
 namespace zv::testing {
@@ -176,53 +177,31 @@ std::string apply_registry_export(sim::Machine& machine, std::string_view text) 
 }
 
 std::string apply_file_list(sim::Machine& machine, std::string_view text) {
-  for (std::string line : lines_of(text)) {
-    if (line.empty() || line[0] == '#') continue;
-    if (line.starts_with("dir ")) {
-      machine.add_folder(line.substr(4));
-      continue;
+  std::string error;
+  auto entries = parse_file_list(text, base_user_folders(), error);
+  if (!entries) return error;
+  for (const FileListEntry& entry : *entries) {
+    const uint32_t attributes = (entry.readonly ? sys::file::attribute_readonly : 0u) |
+                                (entry.hidden ? sys::file::attribute_hidden : 0u);
+    switch (entry.kind) {
+      case FileListEntry::Kind::Folder:
+        machine.add_folder(entry.path, attributes);
+        break;
+      case FileListEntry::Kind::Link:
+        // A shell link file; its target is not simulated yet.
+        machine.add_file(entry.path, 1024, attributes);
+        break;
+      case FileListEntry::Kind::File:
+        if (entry.pe_machine != 0) machine.set_file_contents(entry.path, program_header(entry.pe_machine));
+        machine.add_file(entry.path, entry.size, attributes);
+        break;
     }
-    if (line.starts_with("lnk ")) {
-      size_t arrow = line.find(" -> ");
-      if (arrow == std::string::npos) return "lnk without target: " + line;
-      machine.add_file(line.substr(4, arrow - 4), 1024);
-      continue;
-    }
-    if (!line.starts_with("file ")) return "unknown entry: " + line;
-    std::istringstream fields(line.substr(5));
-    uint64_t size = 0;
-    if (!(fields >> size)) return "bad size: " + line;
-    std::string path = line.substr(5);
-    path = path.substr(path.find(' ') + 1);
-    uint32_t attributes = 0;
-    uint16_t machine_type = 0;
-    for (bool stripped = true; stripped;) {
-      stripped = false;
-      for (auto [flag, apply] : std::initializer_list<std::pair<std::string_view, int>>{
-               {" pe64", 1}, {" pe32", 2}, {" readonly", 3}, {" hidden", 4}}) {
-        if (!path.ends_with(flag)) continue;
-        path.resize(path.size() - flag.size());
-        if (apply == 1) machine_type = 0x8664;
-        if (apply == 2) machine_type = 0x014C;
-        if (apply == 3) attributes |= sys::file::attribute_readonly;
-        if (apply == 4) attributes |= sys::file::attribute_hidden;
-        stripped = true;
-      }
-    }
-    if (machine_type != 0) {
-      std::vector<uint8_t> header(0x88, 0);
-      header[0] = 'M';
-      header[1] = 'Z';
-      header[0x3C] = 0x80;
-      header[0x80] = 'P';
-      header[0x81] = 'E';
-      header[0x84] = static_cast<uint8_t>(machine_type & 0xFF);
-      header[0x85] = static_cast<uint8_t>(machine_type >> 8);
-      machine.set_file_contents(path, std::move(header));
-    }
-    machine.add_file(path, size, attributes);
   }
   return {};
+}
+
+UserFolders base_user_folders() {
+  return {"C:\\users\\tester\\AppData\\Local", "C:\\users\\tester\\AppData\\Roaming", "C:\\users\\tester"};
 }
 
 void windows_base(sim::Machine& m) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "file_list.h"
 #include "os/sim/machine.h"
 
 namespace zv::testing {
@@ -16,6 +17,10 @@ std::string apply_registry_export(sim::Machine& machine, std::string_view text);
 
 // Applies a file list to the machine; empty string or the first bad line.
 std::string apply_file_list(sim::Machine& machine, std::string_view text);
+
+// The interactive user's folders of the base machine (user "tester", as the
+// Wine prefixes of the end-to-end tests have it).
+UserFolders base_user_folders();
 
 // What every scenario machine stands on: the environment, the Windows version
 // key and the folders of a stock 64-bit Windows as a fresh Wine prefix has

@@ -1,0 +1,149 @@
+// The scenario machines end to end on the simulation: the survey finds what
+// each machine has installed, and a dry run of every target gives the
+// expected report, byte for byte, without changing anything.
+//
+// ZV_UPDATE_EXPECTED=1 rewrites the expected reports from what the program
+// gives (review the difference before committing it).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/cli.h"
+#include "engine/report.h"
+#include "office/survey.h"
+#include "scenario.h"
+#include "sim_fixture.h"
+
+namespace zv {
+namespace {
+
+struct Expected {
+  ProductFamily family;
+  std::string label;
+  std::string version;
+  bool click_to_run;
+  uint8_t bitness;
+  std::vector<std::string> apps;
+  std::vector<std::string> entries;  // subkeys of the accepted entries
+};
+
+const std::vector<std::string> kAllOfficeApps = {"Word",    "Excel",  "PowerPoint", "Outlook",
+                                                 "OneNote", "Access", "Publisher",  "Skype for Business"};
+
+const std::map<std::string, std::vector<Expected>>& expected_surveys() {
+  static const std::map<std::string, std::vector<Expected>> kSurveys = {
+      {"c2r365",
+       {{ProductFamily::Office, "365 Apps for enterprise", "16.0.17328.20184", true, 64, kAllOfficeApps,
+         {"O365ProPlusRetail - en-us", "O365ProPlusRetail - uk-ua"}},
+        {ProductFamily::Visio, "Visio Professional 2016", "16.0.17328.20184", true, 64, {"Visio"},
+         {"VisioProRetail - en-us"}},
+        {ProductFamily::Project, "Project Professional 2016", "16.0.17328.20184", true, 64, {"Project"},
+         {"ProjectProRetail - en-us"}}}},
+      {"msi2016",
+       {{ProductFamily::Office, "Office Professional Plus 2016", "16.0.4266.1001", false, 32, kAllOfficeApps,
+         {"Office16.PROPLUS"}},
+        {ProductFamily::Visio, "Visio Professional 2016", "16.0.4266.1001", false, 32, {"Visio"},
+         {"Office16.VISPRO"}}}},
+      {"leftovers", {}},
+      {"clean", {}},
+      {"lookalikes", {}},
+  };
+  return kSurveys;
+}
+
+class ScenarioTest : public testing::SimTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  ScenarioTest() { testing::load_scenario(m_, GetParam()); }
+};
+
+TEST_P(ScenarioTest, SurveyFindsExactlyWhatIsInstalled) {
+  const SurveyResult survey = survey_products(build_machine_context());
+  std::array<const Expected*, 3> wanted{};
+  for (const Expected& e : expected_surveys().at(GetParam())) wanted[family_index(e.family)] = &e;
+  for (ProductFamily family : {ProductFamily::Office, ProductFamily::Visio, ProductFamily::Project}) {
+    SCOPED_TRACE(std::string(product_word(family)));
+    const auto& record = survey.record(family);
+    const Expected* e = wanted[family_index(family)];
+    ASSERT_EQ(record.has_value(), e != nullptr);
+    if (!e) continue;
+    EXPECT_EQ(record->label, e->label);
+    EXPECT_EQ(record->version, e->version);
+    EXPECT_EQ(record->click_to_run, e->click_to_run);
+    EXPECT_EQ(record->bitness, e->bitness);
+    EXPECT_EQ(record->apps, e->apps);
+    std::vector<std::string> subkeys;
+    for (const UninstallEntry& entry : record->entries) subkeys.push_back(entry.subkey);
+    EXPECT_EQ(subkeys, e->entries);
+  }
+  EXPECT_TRUE(changes().empty());
+}
+
+struct Recorder {
+  std::vector<EngineEvent> events;
+  static void callback(void* sink, EngineEvent event) {
+    static_cast<Recorder*>(sink)->events.push_back(std::move(event));
+  }
+};
+
+TEST_P(ScenarioTest, DryRunEventsFollowThePlanAndChangeNothing) {
+  const MachineContext machine = build_machine_context();
+  const SurveyResult survey = survey_products(machine);
+  const std::atomic<bool> cancel{false};
+  for (ProductFamily target :
+       {ProductFamily::Office, ProductFamily::Visio, ProductFamily::Project, ProductFamily::Everything}) {
+    for (bool user_settings : {false, true}) {
+      EngineContext ctx{{}, machine, survey, cancel, target, true, user_settings};
+      Recorder recorder;
+      EXPECT_EQ(run_engine(ctx, &recorder, Recorder::callback), RunOutcome::Completed);
+      const size_t steps = plan_steps(ctx).size();
+      ASSERT_EQ(recorder.events.size(), 2 * steps);
+      for (size_t i = 0; i < recorder.events.size(); ++i) {
+        EXPECT_EQ(recorder.events[i].index, i / 2);
+        EXPECT_EQ(recorder.events[i].outcome.has_value(), i % 2 == 1);
+      }
+    }
+  }
+  EXPECT_TRUE(changes().empty()) << changes().front();
+}
+
+// The report files compared here are the same ones the Wine runs of
+// zarvelin.exe are compared with.
+struct ReportCase {
+  const char* product;  // "/product" value, or "" for none
+  const char* lang;
+  bool user;
+};
+const ReportCase kReportCases[] = {
+    {"office", "en", false}, {"visio", "en", false},  {"project", "en", false},
+    {"", "en", false},       {"office", "uk", true},  {"", "uk", false},
+};
+
+std::string report_file(const std::string& scenario, const ReportCase& c) {
+  return testing::scenario_dir(scenario) + "/expected/" + (*c.product ? c.product : "everything") + "-" + c.lang +
+         (c.user ? "-user" : "") + ".txt";
+}
+
+TEST_P(ScenarioTest, DryRunReportsMatchTheExpectedText) {
+  for (const ReportCase& c : kReportCases) {
+    std::vector<std::string> args = {"zarvelin.exe", "/dryrun", "/log", "r.txt", "/lang", c.lang};
+    if (*c.product) args.insert(args.end(), {"/product", c.product});
+    if (c.user) args.push_back("/user");
+    std::vector<std::string> lower = args;
+    const ReportModeOptions options = read_report_options(args, lower, "r.txt");
+    const std::string report = run_check(options);
+    const std::string path = report_file(GetParam(), c);
+    if (std::getenv("ZV_UPDATE_EXPECTED")) {
+      std::ofstream(path, std::ios::binary) << report;
+      continue;
+    }
+    EXPECT_EQ(report, testing::read_test_file(path)) << path;
+  }
+  EXPECT_TRUE(changes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, ScenarioTest,
+                         ::testing::Values("c2r365", "msi2016", "leftovers", "clean", "lookalikes"));
+
+}  // namespace
+}  // namespace zv
