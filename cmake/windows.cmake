@@ -7,9 +7,7 @@ file(GLOB ZV_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/os/win32/*.
 
 add_library(zv_core STATIC ${ZV_PORTABLE_SOURCES} ${ZV_WIN32_SOURCES})
 target_include_directories(zv_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
-# -Wno-restrict: GCC 12 at -O2 and above reports false overlaps inside the
-# inlined std::string concatenations (GCC bug 105329).
-set(ZV_WINDOWS_WARNINGS ${ZV_WARNINGS} -Wno-restrict)
+set(ZV_WINDOWS_WARNINGS ${ZV_WARNINGS})
 target_compile_options(zv_core PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_compile_definitions(zv_core PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 # Registry, security and process calls (advapi32), COM and WMI (ole32,
@@ -18,7 +16,16 @@ target_link_libraries(zv_core PUBLIC advapi32 ole32 oleaut32 wbemuuid propsys uu
 
 # ---- The program ------------------------------------------------------------
 
-# zarvelin.exe (src/app, src/gui, assets/zarvelin.rc) is added here.
+# A window program (no console), statically linked, with its manifest, icon
+# and version resources.
+enable_language(RC)
+add_executable(zarvelin WIN32 ${CMAKE_SOURCE_DIR}/src/app/win32/main.cpp ${CMAKE_SOURCE_DIR}/assets/zarvelin.rc)
+target_compile_options(zarvelin PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ZV_WINDOWS_WARNINGS}>)
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/assets/zarvelin.rc APPEND PROPERTY OBJECT_DEPENDS
+  ${CMAKE_SOURCE_DIR}/assets/zarvelin.manifest ${CMAKE_SOURCE_DIR}/assets/zarvelin.ico)
+target_include_directories(zarvelin PRIVATE ${CMAKE_SOURCE_DIR}/assets)
+target_link_libraries(zarvelin PRIVATE zv_core)
+set_target_properties(zarvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # ---- Wine tests -------------------------------------------------------------
 
