@@ -27,6 +27,19 @@ target_include_directories(zarvelin PRIVATE ${CMAKE_SOURCE_DIR}/assets)
 target_link_libraries(zarvelin PRIVATE zv_core)
 set_target_properties(zarvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# ---- End-to-end tools --------------------------------------------------------
+
+# Fills a Wine prefix with a scenario's files, and drives the engine live.
+add_executable(zvscenario ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvscenario.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/file_list.cpp)
+target_include_directories(zvscenario PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+target_compile_options(zvscenario PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_libraries(zvscenario PRIVATE zv_core)
+add_executable(zvlive ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvlive.cpp)
+target_compile_options(zvlive PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_libraries(zvlive PRIVATE zv_core)
+set_target_properties(zvscenario zvlive PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
+
 # ---- Wine tests -------------------------------------------------------------
 
 # GoogleTest cross-builds from Debian's sources into this build tree.
@@ -86,3 +99,14 @@ gtest_discover_tests(wine_tests
   DISCOVERY_MODE PRE_TEST
   DISCOVERY_TIMEOUT 120
   PROPERTIES TIMEOUT 120)
+
+# zarvelin.exe itself under Wine: every scenario's check reports as the
+# simulation's do and changes nothing; the command-line cases.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(ZV_E2E ${CMAKE_SOURCE_DIR}/tests/e2e/wine_e2e.py)
+foreach(scenario c2r365 msi2016 leftovers clean lookalikes)
+  add_test(NAME e2e.scenario.${scenario} COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} scenario ${scenario})
+endforeach()
+add_test(NAME e2e.options COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} options)
+set_tests_properties(e2e.scenario.c2r365 e2e.scenario.msi2016 e2e.scenario.leftovers e2e.scenario.clean
+  e2e.scenario.lookalikes e2e.options PROPERTIES TIMEOUT 900 RESOURCE_LOCK e2e-base)

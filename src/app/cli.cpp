@@ -79,18 +79,24 @@ void store_step_result(std::vector<StepOutcome>& outcomes, EngineEvent event) {
   outcomes[event.index] = std::move(event.outcome);
 }
 
-std::string run_check(const ReportModeOptions& options) {
-  if (options.language) set_language(*options.language);
+RunReport run_with_report(ProductFamily target, bool dry_run, bool user_settings) {
   const MachineContext machine = build_machine_context();
   const SurveyResult survey = survey_products(machine);
   const std::atomic<bool> cancel{false};
-  EngineContext ctx{{}, machine, survey, cancel, options.target, true, options.user_settings};
+  EngineContext ctx{{}, machine, survey, cancel, target, dry_run, user_settings};
   const StepPlan plan = plan_steps(ctx);
   std::vector<std::string> titles;
-  for (StepId step : plan) titles.push_back(step_title(step, options.target));
+  for (StepId step : plan) titles.push_back(step_title(step, target));
   std::vector<StepOutcome> outcomes(plan.size());
-  run_engine(ctx, &outcomes, store_event);
-  return build_report(machine.windows_label, options.target, true, titles, outcomes);
+  RunReport result;
+  result.outcome = run_engine(ctx, &outcomes, store_event);
+  result.text = build_report(machine.windows_label, target, dry_run, titles, outcomes);
+  return result;
+}
+
+std::string run_check(const ReportModeOptions& options) {
+  if (options.language) set_language(*options.language);
+  return run_with_report(options.target, true, options.user_settings).text;
 }
 
 bool write_report_file(const std::string& path, std::string_view report) {

@@ -42,6 +42,14 @@ ReportModeOptions read_report_options(const std::vector<std::string>& args,
 // slot at the event's position.
 void store_step_result(std::vector<StepOutcome>& outcomes, EngineEvent event);
 
+// One run of the engine on this machine (its own context and survey) and its
+// report.
+struct RunReport {
+  std::string text;
+  RunOutcome outcome = RunOutcome::Completed;
+};
+RunReport run_with_report(ProductFamily target, bool dry_run, bool user_settings);
+
 // Runs the check on this machine and gives the report text. Sets the
 // language from "/lang" first.
 std::string run_check(const ReportModeOptions& options);

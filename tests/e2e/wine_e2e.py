@@ -1,0 +1,359 @@
+#!/usr/bin/env python3
+"""End-to-end tests of zarvelin.exe under Wine.
+
+Each test gets a prefix of its own, copied from a base prefix that has no
+drive mapped to the host's file system (only C:), with the Wine user named
+"tester" like the simulation's base machine. A scenario machine is filled in
+(registry import, then files and shell links made by a Windows tool of ours),
+zarvelin.exe runs the check, and the report is compared with the expected
+text that the simulation tests use (all but the first line, which names the
+Windows of the prefix). Around every check the prefix's registry and file
+tree are taken down before and after, and must not differ.
+
+    wine_e2e.py --build <windows build folder> scenario <name>
+    wine_e2e.py --build <windows build folder> options
+    wine_e2e.py --build <windows build folder> demo [scenario]
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SCENARIOS = os.path.join(SOURCE, "tests", "scenarios")
+
+# The report cases: (product, lang, user) and the expected file of each; the
+# same list as the simulation's report test.
+REPORT_CASES = [
+    ("office", "en", False), ("visio", "en", False), ("project", "en", False),
+    ("", "en", False), ("office", "uk", True), ("", "uk", False),
+]
+
+# Registry trees that Wine itself keeps changing while programs run; they say
+# nothing about what the program did.
+VOLATILE_KEYS = (
+    "[HKEY_CURRENT_USER\\Software\\Wine",
+    "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Session Manager\\Environment",
+    "[HKEY_LOCAL_MACHINE\\Software\\Wine",
+)
+
+
+class Prefix:
+    def __init__(self, build, name):
+        self.build = build
+        self.path = os.path.join(build, "e2e", name)
+        self.env = dict(os.environ)
+        for var in ("DISPLAY", "WAYLAND_DISPLAY"):
+            self.env.pop(var, None)
+        self.env.update(WINEPREFIX=self.path, WINEDEBUG="-all", USER="tester",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+
+    # -- setting up ---------------------------------------------------------
+    @staticmethod
+    def base(build):
+        base = os.path.join(build, "e2e-base")
+        if not os.path.exists(os.path.join(base, "system.reg")):
+            env = dict(os.environ, WINEPREFIX=base, WINEDEBUG="-all", USER="tester",
+                       WINEDLLOVERRIDES="mscoree,mshtml=")
+            for var in ("DISPLAY", "WAYLAND_DISPLAY"):
+                env.pop(var, None)
+            shutil.rmtree(base, ignore_errors=True)
+            run(["wineboot", "-i"], env)
+            run(["wine", "winecfg.exe", "-v", "win10"], env)
+            run(["wineserver", "-w"], env)
+            # Nothing of the host's file system is reachable from the prefix.
+            for drive in os.listdir(os.path.join(base, "dosdevices")):
+                if drive != "c:":
+                    os.unlink(os.path.join(base, "dosdevices", drive))
+        return base
+
+    def create(self):
+        base = Prefix.base(self.build)
+        shutil.rmtree(self.path, ignore_errors=True)
+        os.makedirs(os.path.dirname(self.path), exist_ok=True)
+        # Hard links keep the copy cheap; files Wine rewrites are replaced by
+        # renaming, and the registry files are real copies.
+        run(["cp", "-al", base, self.path], self.env)
+        for reg in ("system.reg", "user.reg", "userdef.reg"):
+            os.unlink(os.path.join(self.path, reg))
+            shutil.copy2(os.path.join(base, reg), os.path.join(self.path, reg))
+        self.start()
+        os.makedirs(self.unix("C:\\zv"), exist_ok=True)
+        for tool in ("zarvelin.exe", os.path.join("e2e-tools", "zvscenario.exe"),
+                     os.path.join("e2e-tools", "zvlive.exe")):
+            shutil.copy2(os.path.join(self.build, tool), self.unix("C:\\zv"))
+
+    def start(self):
+        run(["wineserver", "-p"], self.env)
+        self.wine("cmd.exe", "/c", "exit")
+
+    def close(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def unix(self, path):
+        assert path[1:3] == ":\\", path
+        return os.path.join(self.path, "drive_c", *path[3:].split("\\"))
+
+    def wine(self, *args, timeout=120):
+        # No pipes: Wine's long-lived system processes would inherit them.
+        proc = subprocess.run(["wine", *args], env=self.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
+        return proc.returncode
+
+    def load(self, scenario):
+        folder = os.path.join(SCENARIOS, scenario)
+        with open(os.path.join(folder, "machine.reg"), encoding="utf-8") as f:
+            text = f.read()
+        with open(self.unix("C:\\zv\\machine.reg"), "wb") as f:
+            f.write(b"\xff\xfe" + text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-16-le"))
+        shutil.copy2(os.path.join(folder, "files.txt"), self.unix("C:\\zv\\files.txt"))
+        check(self.wine("reg", "import", "C:\\zv\\machine.reg") == 0, "reg import failed")
+        check(self.wine("C:\\zv\\zvscenario.exe", "fill", "C:\\zv\\files.txt") == 0, "filling the files failed")
+
+    # -- looking at it ------------------------------------------------------
+    def snapshot(self):
+        """The registry and the file tree (paths, sizes, attributes)."""
+        parts = []
+        for root, name in (("HKLM", "hklm"), ("HKCU", "hkcu")):
+            out = "C:\\zv\\%s.reg" % name
+            check(self.wine("reg", "export", root, out, "/y") == 0, "reg export failed")
+            with open(self.unix(out), "rb") as f:
+                text = f.read().decode("utf-16")
+            os.unlink(self.unix(out))
+            parts.append(strip_volatile(text))
+        listing = []
+        drive = os.path.join(self.path, "drive_c")
+        for folder, dirs, files in os.walk(drive):
+            rel = os.path.relpath(folder, drive)
+            if rel == "zv":
+                dirs[:] = []
+                continue
+            dirs.sort()
+            for name in sorted(files) + [d + "/" for d in dirs]:
+                full = os.path.join(folder, name.rstrip("/"))
+                st = os.lstat(full)
+                try:
+                    attrs = os.getxattr(full, "user.DOSATTRIB", follow_symlinks=False)
+                except OSError:
+                    attrs = b""
+                listing.append("%s %d %o %s" % (os.path.join(rel, name), 0 if name.endswith("/") else st.st_size,
+                                                st.st_mode, attrs.decode("latin-1")))
+        parts.append("\n".join(listing))
+        return parts
+
+
+def strip_volatile(export):
+    kept, skipping = [], False
+    for line in export.splitlines():
+        if line.startswith("["):
+            skipping = line.startswith(VOLATILE_KEYS)
+        if not skipping:
+            kept.append(line)
+    return "\n".join(kept)
+
+
+def run(args, env):
+    subprocess.run(args, env=env, check=True, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def read_report(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    check(data.startswith(b"\xef\xbb\xbfZarvelin 2.0.0 \xc2\xb7 Windows"), "report heading: %r" % data[:40])
+    return data[3:]
+
+
+def report_args(product, lang, user):
+    args = ["/dryrun", "/log", "C:\\zv\\report.txt", "/lang", lang]
+    if product:
+        args += ["/product", product]
+    if user:
+        args.append("/user")
+    return args
+
+
+def expected_report(scenario, product, lang, user):
+    name = "%s-%s%s.txt" % (product or "everything", lang, "-user" if user else "")
+    with open(os.path.join(SCENARIOS, scenario, "expected", name), "rb") as f:
+        return f.read()
+
+
+def without_first_line(data):
+    return data.split(b"\r\n", 1)[1]
+
+
+def diff_text(a, b):
+    import difflib
+    return "\n".join(difflib.unified_diff(a.decode("utf-8", "replace").splitlines(),
+                                          b.decode("utf-8", "replace").splitlines(), lineterm=""))
+
+
+def test_scenario(build, scenario):
+    prefix = Prefix(build, scenario)
+    prefix.create()
+    try:
+        prefix.load(scenario)
+        failures = []
+        for product, lang, user in REPORT_CASES:
+            before = prefix.snapshot()
+            code = prefix.wine("C:\\zv\\zarvelin.exe", *report_args(product, lang, user))
+            after = prefix.snapshot()
+            label = "/product %s /lang %s%s" % (product or "-", lang, " /user" if user else "")
+            report_path = prefix.unix("C:\\zv\\report.txt")
+            if code != 0:
+                failures.append("%s: exit code %d" % (label, code))
+                continue
+            got = without_first_line(read_report(report_path))
+            want = without_first_line(expected_report(scenario, product, lang, user))
+            if got != want:
+                failures.append("%s: report differs:\n%s" % (label, diff_text(want, got)))
+            for name, b, a in zip(("HKLM", "HKCU", "files"), before, after):
+                if b != a:
+                    failures.append("%s: the dry run changed %s:\n%s" % (label, name, diff_text(
+                        b.encode(), a.encode())[:4000]))
+            os.unlink(report_path)
+        check(not failures, "\n".join(failures))
+        print("%s: %d reports as expected, nothing changed" % (scenario, len(REPORT_CASES)))
+    finally:
+        prefix.close()
+
+
+# The command-line cases: arguments, expected exit code (None: the window
+# starts; without a display Wine closes the error box of this build at once,
+# so the process ends with 0, or it still shows the box when it is stopped),
+# and which file must then hold a report.
+OPTION_CASES = [
+    (["/DryRun", "/LOG", "C:\\zv\\out\\report.txt"], 0, "C:\\zv\\out\\report.txt"),
+    (["/dryrun", "/log", "C:\\zv\\out\\a.txt", "/log", "C:\\zv\\out\\b.txt"], 0, "C:\\zv\\out\\a.txt"),
+    (["/log", "C:\\zv\\out\\x.txt", "/dryrun"], 0, "C:\\zv\\out\\x.txt"),
+    (["/dryrun", "/log", ""], 1, None),
+    (["/dryrun", "/log", "C:\\zv\\missing\\report.txt"], 1, None),
+    (["/dryrun", "/log", "C:\\zv\\out"], 1, None),
+    (["/dryrun", "/log"], None, None),
+    (["/log", "C:\\zv\\out\\w.txt"], None, None),
+    (["/dryrun-x", "/log=C:\\zv\\out\\w.txt", "--dryrun"], None, None),
+]
+
+
+def run_until(prefix, args, seconds):
+    proc = subprocess.Popen(["wine", "C:\\zv\\zarvelin.exe", *args], env=prefix.env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        return proc.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        return None
+    finally:
+        if proc.poll() is None:
+            prefix.wine("taskkill", "/f", "/im", "zarvelin.exe")
+            proc.kill()
+            proc.wait()
+
+
+def test_options(build):
+    prefix = Prefix(build, "options")
+    prefix.create()
+    failures = []
+    try:
+        prefix.load("c2r365")
+        out = prefix.unix("C:\\zv\\out")
+        for args, want_code, report in OPTION_CASES:
+            shutil.rmtree(out, ignore_errors=True)
+            os.makedirs(out)
+            # A longer file that must be truncated by the report.
+            if report:
+                with open(prefix.unix(report), "wb") as f:
+                    f.write(b"x" * 100000)
+            code = run_until(prefix, args, 10 if want_code is None else 120)
+            written = sorted(os.listdir(out))
+            label = " ".join(repr(a) for a in args)
+            if want_code is None and code in (None, 0):
+                pass
+            elif code != want_code:
+                failures.append("%s: exit code %r, expected %r" % (label, code, want_code))
+            if report:
+                data = read_report(prefix.unix(report))
+                expected = expected_report("c2r365", "", "uk", False)
+                if without_first_line(data) != without_first_line(expected) and "/lang" not in args:
+                    # Without "/lang" the language is the prefix's own choice.
+                    english = expected_report("c2r365", "", "en", False)
+                    if without_first_line(data) != without_first_line(english):
+                        failures.append("%s: unexpected report" % label)
+                if written != [os.path.basename(prefix.unix(report))]:
+                    failures.append("%s: files written: %s" % (label, written))
+            elif written:
+                failures.append("%s: files written: %s" % (label, written))
+        # The language value is taken as typed: only "en" is English.
+        for lang, want in (("en", "en"), ("EN", "uk"), ("de", "uk")):
+            code = prefix.wine("C:\\zv\\zarvelin.exe", "/dryrun", "/log", "C:\\zv\\out\\l.txt", "/lang", lang)
+            got = without_first_line(read_report(prefix.unix("C:\\zv\\out\\l.txt")))
+            if code != 0 or got != without_first_line(expected_report("c2r365", "", want, False)):
+                failures.append("/lang %s: not the %s report" % (lang, want))
+        for product, want in (("VISIO", "visio"), ("word", ""), (None, "")):
+            args = ["/dryrun", "/log", "C:\\zv\\out\\p.txt", "/lang", "en", "/product"] + ([product] if product else [])
+            code = prefix.wine("C:\\zv\\zarvelin.exe", *args)
+            got = without_first_line(read_report(prefix.unix("C:\\zv\\out\\p.txt")))
+            if code != 0 or got != without_first_line(expected_report("c2r365", want, "en", False)):
+                failures.append("/product %s: not the %s report" % (product, want or "everything"))
+        check(not failures, "\n".join(failures))
+        print("options: %d cases as expected" % (len(OPTION_CASES) + 6))
+    finally:
+        prefix.close()
+
+
+def demo(build, scenario):
+    """The check of each product of the demo machine, printed, then Everything."""
+    prefix = Prefix(build, "demo")
+    if not os.path.exists(prefix.unix("C:\\zv\\zvscenario.exe")):
+        prefix.create()
+        prefix.load(scenario)
+    else:
+        prefix.start()
+        shutil.copy2(os.path.join(build, "zarvelin.exe"), prefix.unix("C:\\zv"))
+    try:
+        for product in ("office", "visio", "project", ""):
+            name = "C:\\zv\\report-%s.txt" % (product or "everything")
+            args = ["/dryrun", "/log", name, "/lang", "en"] + (["/product", product] if product else [])
+            code = prefix.wine("C:\\zv\\zarvelin.exe", *args)
+            check(code == 0, "zarvelin.exe exited with %d" % code)
+            print("$ zarvelin.exe %s" % " ".join(args))
+            sys.stdout.write(read_report(prefix.unix(name)).decode("utf-8").replace("\r\n", "\n"))
+            print("\n(report file: %s)\n" % prefix.unix(name))
+        print("Demo machine: the Wine prefix %s (scenario %s)" % (prefix.path, scenario))
+    finally:
+        prefix.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("what", choices=("scenario", "options", "demo"))
+    parser.add_argument("name", nargs="?")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    try:
+        if args.what == "scenario":
+            test_scenario(build, args.name)
+        elif args.what == "options":
+            test_options(build)
+        else:
+            demo(build, args.name or "c2r365")
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
