@@ -7,20 +7,6 @@ namespace zv::testing {
 
 namespace {
 
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t begin = 0;
-  while (begin < text.size()) {
-    size_t end = text.find('\n', begin);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(begin, end - begin);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    begin = end + 1;
-  }
-  return lines;
-}
-
 // Takes trailing flags off `rest`; false on a flag the entry cannot have.
 bool take_flags(std::string_view& rest, FileListEntry& entry) {
   static constexpr std::array<std::string_view, 4> kFlags = {" pe64", " pe32", " readonly", " hidden"};
@@ -55,6 +41,20 @@ std::optional<std::string> expand(std::string_view path, const UserFolders& user
 }
 
 }  // namespace
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(begin, end - begin);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    begin = end + 1;
+  }
+  return lines;
+}
 
 std::optional<std::vector<FileListEntry>> parse_file_list(std::string_view text, const UserFolders& user,
                                                           std::string& error) {

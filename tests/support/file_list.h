@@ -34,6 +34,9 @@ struct UserFolders {
 std::optional<std::vector<FileListEntry>> parse_file_list(std::string_view text, const UserFolders& user,
                                                           std::string& error);
 
+// The lines of a text, without their line ends (LF or CRLF).
+std::vector<std::string_view> split_lines(std::string_view text);
+
 // The first bytes of a program file whose header names the machine.
 std::vector<uint8_t> program_header(uint16_t machine);
 

@@ -13,20 +13,6 @@ namespace zv::testing {
 
 namespace {
 
-std::vector<std::string> lines_of(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t begin = 0;
-  while (begin < text.size()) {
-    size_t end = text.find('\n', begin);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(begin, end - begin));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    begin = end + 1;
-  }
-  return lines;
-}
-
 std::optional<sim::Root> root_of(std::string_view name) {
   if (name == "HKEY_LOCAL_MACHINE") return sim::Root::LocalMachine;
   if (name == "HKEY_CURRENT_USER") return sim::Root::CurrentUser;
@@ -127,7 +113,8 @@ std::optional<Value> parse_data(std::string_view data) {
 
 std::string apply_registry_export(sim::Machine& machine, std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string> raw = lines_of(text);
+  std::vector<std::string> raw;
+  for (std::string_view line : split_lines(text)) raw.emplace_back(line);
   if (raw.empty() || raw[0] != "Windows Registry Editor Version 5.00") return "not a registry export";
   // Join continued lines (a trailing backslash continues a hex list).
   std::vector<std::string> lines;
