@@ -5,10 +5,6 @@
 
 namespace zv {
 
-StepResult close_programs_and_services(EngineContext&) { return std::nullopt; }
-StepResult run_standard_uninstall(EngineContext&) { return std::nullopt; }
-StepResult remove_scheduled_tasks(EngineContext&) { return std::nullopt; }
-StepResult remove_keys_and_licences(EngineContext&) { return std::nullopt; }
 StepResult remove_office_folders(EngineContext&) { return std::nullopt; }
 StepResult remove_office_registry(EngineContext&) { return std::nullopt; }
 StepResult remove_program_entries(EngineContext&) { return std::nullopt; }

@@ -270,6 +270,10 @@ class Machine {
   // opens.
   size_t open_handles() const;
 
+  // ---- security: privileges, well-known SIDs, access lists ----
+  // ---- uninstallers and programs with a window ----
+  // ---- WMI queries and methods, credentials, captured tool output ----
+
   struct State;
   State& state() { return *state_; }
 

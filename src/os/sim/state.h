@@ -182,6 +182,10 @@ struct Machine::State {
 
   std::string command_line;
   std::vector<Machine::MessageBox> message_boxes;
+
+  // ---- security: privileges, well-known SIDs, access lists ----
+  // ---- uninstallers and programs with a window ----
+  // ---- WMI queries and methods, credentials, captured tool output ----
   // The current directory a relative path resolves against (empty: none, so
   // a relative path is never found).
   Wide current_directory;
