@@ -38,7 +38,13 @@ target_link_libraries(zvscenario PRIVATE zv_core)
 add_executable(zvlive ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvlive.cpp)
 target_compile_options(zvlive PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_libraries(zvlive PRIVATE zv_core)
-set_target_properties(zvscenario zvlive PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
+# Stand-ins for System32 tools that Wine has only as stubs.
+foreach(tool zvsc zvschtasks)
+  add_executable(${tool} ${CMAKE_SOURCE_DIR}/tests/e2e/tools/${tool}.cpp)
+  target_compile_options(${tool} PRIVATE ${ZV_WINDOWS_WARNINGS})
+  target_link_options(${tool} PRIVATE -municode)
+endforeach()
+set_target_properties(zvscenario zvlive zvsc zvschtasks PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
 
 # ---- Wine tests -------------------------------------------------------------
 

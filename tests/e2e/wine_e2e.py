@@ -12,6 +12,7 @@ tree are taken down before and after, and must not differ.
 
     wine_e2e.py --build <windows build folder> scenario <name>
     wine_e2e.py --build <windows build folder> options
+    wine_e2e.py --build <windows build folder> live <scenario> <target>
     wine_e2e.py --build <windows build folder> demo [scenario]
 """
 import argparse
@@ -47,8 +48,9 @@ class Prefix:
         self.env = dict(os.environ)
         for var in ("DISPLAY", "WAYLAND_DISPLAY"):
             self.env.pop(var, None)
+        # Our sc.exe and schtasks.exe (copied into System32) run, not Wine's.
         self.env.update(WINEPREFIX=self.path, WINEDEBUG="-all", USER="tester",
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
+                        WINEDLLOVERRIDES="mscoree,mshtml=;sc.exe,schtasks.exe=n")
 
     # -- setting up ---------------------------------------------------------
     @staticmethod
@@ -84,6 +86,12 @@ class Prefix:
         for tool in ("zarvelin.exe", os.path.join("e2e-tools", "zvscenario.exe"),
                      os.path.join("e2e-tools", "zvlive.exe")):
             shutil.copy2(os.path.join(self.build, tool), self.unix("C:\\zv"))
+        # Our stand-ins for the System32 tools that Wine has only as stubs
+        # (replacing, not changing, the base prefix's hard-linked files).
+        for ours, name in (("zvsc.exe", "sc.exe"), ("zvschtasks.exe", "schtasks.exe")):
+            target = self.unix("C:\\windows\\system32\\" + name)
+            os.unlink(target)
+            shutil.copy2(os.path.join(self.build, "e2e-tools", ours), target)
 
     def start(self):
         run(["wineserver", "-p"], self.env)
@@ -230,6 +238,81 @@ def test_scenario(build, scenario):
         prefix.close()
 
 
+def registry_keys(export):
+    return {line[1:-1].upper() for line in export.splitlines() if line.startswith("[") and line.endswith("]")}
+
+
+def file_paths(listing):
+    return {line.rsplit(" ", 3)[0].rstrip("/").upper() for line in listing.splitlines() if line}
+
+
+def as_key(path):
+    root, _, rest = path.partition("\\")
+    root = {"HKLM": "HKEY_LOCAL_MACHINE", "HKCU": "HKEY_CURRENT_USER"}[root]
+    return (root + "\\" + rest).upper()
+
+
+def as_file(path):
+    assert path.upper().startswith("C:\\"), path
+    return path[3:].replace("\\", "/").upper()
+
+
+def test_live(build, scenario, target):
+    """A live run of zvlive.exe: what the expectation file says is gone is
+    gone (and was there before), what it says is kept is still there, and
+    nothing else was removed or added."""
+    expect_path = os.path.join(SCENARIOS, scenario, "live-%s.txt" % target)
+    gone, kept = [], []
+    with open(expect_path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            word, _, path = line.partition(" ")
+            (gone if word == "gone" else kept).append(path)
+    prefix = Prefix(build, "live-%s-%s" % (scenario, target))
+    prefix.create()
+    try:
+        prefix.load(scenario)
+        before = prefix.snapshot()
+        code = prefix.wine("C:\\zv\\zvlive.exe", target, "C:\\zv\\live.txt", timeout=900)
+        after = prefix.snapshot()
+        report = read_report(prefix.unix("C:\\zv\\live.txt")).decode("utf-8")
+        failures = []
+        if code != 0:
+            failures.append("zvlive exit code %d" % code)
+        keys_before = registry_keys(before[0]) | registry_keys(before[1])
+        keys_after = registry_keys(after[0]) | registry_keys(after[1])
+        files_before, files_after = file_paths(before[2]), file_paths(after[2])
+        gone_keys = [as_key(p) for p in gone if p.startswith("HK")]
+        gone_files = [as_file(p) for p in gone if not p.startswith("HK")]
+        for path in gone:
+            key = path.startswith("HK")
+            name = as_key(path) if key else as_file(path)
+            was, now = (keys_before, keys_after) if key else (files_before, files_after)
+            if name not in was:
+                failures.append("not there before the run: %s" % path)
+            elif name in now:
+                failures.append("still there: %s" % path)
+        for path in kept:
+            key = path.startswith("HK")
+            name = as_key(path) if key else as_file(path)
+            if name not in (keys_after if key else files_after):
+                failures.append("removed but must stay: %s" % path)
+        for name in sorted(keys_before - keys_after):
+            if not any(name == g or name.startswith(g + "\\") for g in gone_keys):
+                failures.append("key removed that no step should touch: %s" % name)
+        for name in sorted(files_before - files_after):
+            if not any(name == g or name.startswith(g + "/") for g in gone_files):
+                failures.append("file removed that no step should touch: %s" % name)
+        for name in sorted((keys_after - keys_before) | (files_after - files_before)):
+            failures.append("added: %s" % name)
+        check(not failures, "\n".join(failures) + "\n--- report:\n" + report)
+        print("%s %s: live run as expected (%d gone, %d kept)" % (scenario, target, len(gone), len(kept)))
+    finally:
+        prefix.close()
+
+
 # The command-line cases: arguments, expected exit code (None: the window
 # starts; without a display Wine closes the error box of this build at once,
 # so the process ends with 0, or it still shows the box when it is stopped),
@@ -338,8 +421,9 @@ def demo(build, scenario):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("what", choices=("scenario", "options", "demo"))
+    parser.add_argument("what", choices=("scenario", "options", "demo", "live"))
     parser.add_argument("name", nargs="?")
+    parser.add_argument("target", nargs="?")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     try:
@@ -347,6 +431,8 @@ def main():
             test_scenario(build, args.name)
         elif args.what == "options":
             test_options(build)
+        elif args.what == "live":
+            test_live(build, args.name, args.target)
         else:
             demo(build, args.name or "c2r365")
     except Failure as failure:

@@ -1,0 +1,49 @@
+// A stand-in for System32's "sc.exe" in the end-to-end prefixes (Wine's own
+// knows only the services its service manager started with): "stop" and
+// "delete" of a service that exists as a key below
+// HKLM\SYSTEM\CurrentControlSet\Services. Exit codes as the real tool's:
+// 0, or 1060 when there is no such service. Every call is appended to
+// C:\zv\tools.log.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const wchar_t kServices[] = L"SYSTEM\\CurrentControlSet\\Services\\";
+
+void log_call(int argc, wchar_t** argv) {
+  FILE* log = _wfopen(L"C:\\zv\\tools.log", L"ab");
+  if (!log) return;
+  std::wstring line = L"sc.exe";
+  for (int i = 1; i < argc; ++i) line += std::wstring(L" [") + argv[i] + L"]";
+  line += L"\n";
+  char bytes[4096];
+  int n = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), bytes, sizeof bytes, nullptr, nullptr);
+  fwrite(bytes, 1, static_cast<size_t>(n > 0 ? n : 0), log);
+  fclose(log);
+}
+
+bool service_exists(const std::wstring& key) {
+  HKEY h = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+  RegCloseKey(h);
+  return true;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  log_call(argc, argv);
+  if (argc != 3) return 1639;  // ERROR_INVALID_COMMAND_LINE
+  const std::wstring verb = argv[1];
+  const std::wstring key = std::wstring(kServices) + argv[2];
+  if (!service_exists(key)) return ERROR_SERVICE_DOES_NOT_EXIST;
+  if (verb == L"stop") return 0;
+  if (verb == L"delete") return RegDeleteTreeW(HKEY_LOCAL_MACHINE, key.c_str()) == ERROR_SUCCESS &&
+                                        RegDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str()) == ERROR_SUCCESS
+                                    ? 0
+                                    : 1;
+  return 1639;
+}
