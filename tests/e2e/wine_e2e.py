@@ -318,6 +318,7 @@ def test_live(build, scenario, target):
 # so the process ends with 0, or it still shows the box when it is stopped),
 # and which file must then hold a report.
 OPTION_CASES = [
+    (["/DryRun", "/LOG", "report.txt"], 0, "C:\\zv\\out\\report.txt"),  # as typed, in the current folder
     (["/DryRun", "/LOG", "C:\\zv\\out\\report.txt"], 0, "C:\\zv\\out\\report.txt"),
     (["/dryrun", "/log", "C:\\zv\\out\\a.txt", "/log", "C:\\zv\\out\\b.txt"], 0, "C:\\zv\\out\\a.txt"),
     (["/log", "C:\\zv\\out\\x.txt", "/dryrun"], 0, "C:\\zv\\out\\x.txt"),
@@ -331,8 +332,9 @@ OPTION_CASES = [
 
 
 def run_until(prefix, args, seconds):
+    # Started in C:\zv\out, which a relative report path names.
     proc = subprocess.Popen(["wine", "C:\\zv\\zarvelin.exe", *args], env=prefix.env, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=prefix.unix("C:\\zv\\out"))
     try:
         return proc.wait(timeout=seconds)
     except subprocess.TimeoutExpired:
