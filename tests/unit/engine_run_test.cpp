@@ -2,6 +2,7 @@
 
 #include "engine/run.h"
 #include "office/survey.h"
+#include "os/sim/machine.h"
 
 namespace zv {
 namespace {
@@ -72,7 +73,10 @@ struct Recorder {
 };
 
 TEST(RunEngine, DryRunSendsStartAndEndForEveryPosition) {
+  sim::Machine machine;  // the steps look at the machine even in a dry run
+  sim::SimInstall install(machine);
   Fixture f;
+  f.machine = build_machine_context();
   f.survey.records[family_index(ProductFamily::Office)] = ProductRecord{};
   EngineContext ctx = f.context(ProductFamily::Office, true);
   Recorder recorder;
@@ -85,6 +89,7 @@ TEST(RunEngine, DryRunSendsStartAndEndForEveryPosition) {
     EXPECT_EQ(recorder.events[2 * i + 1].index, i);
     ASSERT_TRUE(recorder.events[2 * i + 1].outcome);
   }
+  EXPECT_TRUE(machine.changes().empty());
 }
 
 TEST(Journal, TakeLeavesAnEmptyJournalAndKeepsPerStepBytes) {

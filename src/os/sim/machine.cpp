@@ -149,6 +149,17 @@ std::string_view call_name(Call call) {
     case Call::ReadFile: return "ReadFile";
     case Call::CreateFile: return "CreateFile";
     case Call::WriteFile: return "WriteFile";
+    case Call::LookupPrivilege: return "LookupPrivilege";
+    case Call::AdjustPrivilege: return "AdjustPrivilege";
+    case Call::CreateWellKnownSid: return "CreateWellKnownSid";
+    case Call::SetEntriesInAcl: return "SetEntriesInAcl";
+    case Call::QueryImageName: return "QueryImageName";
+    case Call::ExecQuery: return "ExecQuery";
+    case Call::WmiNext: return "WmiNext";
+    case Call::ExecMethod: return "ExecMethod";
+    case Call::CredEnumerate: return "CredEnumerate";
+    case Call::CredDelete: return "CredDelete";
+    case Call::ReadPipe: return "ReadPipe";
   }
   return "?";
 }

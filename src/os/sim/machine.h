@@ -76,6 +76,17 @@ enum class Call {
   ReadFile,          // path of the open file
   CreateFile,        // path (create_file_for_writing)
   WriteFile,         // path of the open file
+  LookupPrivilege,   // privilege name as asked for
+  AdjustPrivilege,   // privilege name (its canonical spelling)
+  CreateWellKnownSid,  // decimal WELL_KNOWN_SID_TYPE
+  SetEntriesInAcl,   // the trustee SID's string form
+  QueryImageName,    // decimal pid (QueryFullProcessImageNameW)
+  ExecQuery,         // the query text (WQL)
+  WmiNext,           // the class the query names
+  ExecMethod,        // "<object path> <method>"
+  CredEnumerate,     // the filter
+  CredDelete,        // the target name
+  ReadPipe,          // program path of the captured child
 };
 
 // The call's name as the change log writes it ("RegDeleteTree").
@@ -271,8 +282,67 @@ class Machine {
   size_t open_handles() const;
 
   // ---- security: privileges, well-known SIDs, access lists ----
+  // Whether the program's own token holds a privilege (by its name, e.g.
+  // "SeRestorePrivilege"; an unknown name stops the test run). By default it
+  // holds SeTakeOwnershipPrivilege, SeBackupPrivilege, SeRestorePrivilege,
+  // SeShutdownPrivilege and SeDebugPrivilege, all disabled. Enabling a
+  // privilege that is not held succeeds with ERROR_NOT_ALL_ASSIGNED and
+  // changes nothing; enabling a held one is logged as
+  // "AdjustPrivilege <name>". Taking a privilege away also disables it.
+  void set_privilege_held(std::string_view name, bool held);
+  bool privilege_enabled(std::string_view name) const;
   // ---- uninstallers and programs with a window ----
+  // A change the program at `path` makes `after_ms` of virtual time after each
+  // of its starts (an uninstaller removing its Uninstall key, say). The clock
+  // has no hook of its own, so a due change takes effect when a program's
+  // state is next asked for with sys::process_has_ended, before the answer:
+  // code that polls a program sees the change at its first poll at or after
+  // that time. A program that has ended (by itself before that time, or
+  // terminated) makes no further change. Changes run in time order; one may
+  // use the Machine API and the primitives.
+  void add_program_change(std::string_view path, uint64_t after_ms, std::function<void()> change);
+  // True for a child started with its normal window
+  // (sys::start_program_with_window); false for hidden tools and other pids.
+  bool started_with_window(uint32_t pid) const;
   // ---- WMI queries and methods, credentials, captured tool output ----
+  // WMI: a query names one class; a class exists when it has objects or was
+  // added here, otherwise the query fails with WBEM_E_INVALID_CLASS. Queries
+  // take "SELECT * | <names> FROM <class> [WHERE <cond> AND ...]" with the
+  // conditions "<name> = '<text>'" (text compared without regard to case)
+  // and "<name> IS [NOT] NULL"; anything else fails with
+  // WBEM_E_INVALID_QUERY. The rows are the matching objects in the order
+  // added, each with all its properties. An object's path is its "__RELPATH"
+  // property, else <class>.ID="<ID>".
+  void add_wmi_class(std::string_view class_name);
+  // A method that ExecMethod can call on the objects of a class (names
+  // without regard to case); when a call succeeds the effect, if any, changes
+  // the object's properties. A method the class does not have fails with
+  // WBEM_E_INVALID_METHOD, a path that names no object with WBEM_E_NOT_FOUND;
+  // a scripted fault (Call::ExecMethod, subject "<path> <method>") with any
+  // HRESULT and COM description.
+  void add_wmi_method(std::string_view class_name, std::string_view method,
+                      std::function<void(std::map<std::string, std::string>& properties)> effect = {});
+  // The properties of a class's objects, in the order added.
+  std::vector<std::map<std::string, std::string>> wmi_objects(std::string_view class_name) const;
+  // Credentials of the store, enumerated in the order added. A filter ending
+  // in "*" matches the target names that begin with the text before it, any
+  // other filter the name itself (both without regard to case); an empty
+  // filter matches all. A credential that cannot be deleted is a scripted
+  // fault (Call::CredDelete, subject: its target name).
+  void add_credential(std::string_view target_name, uint32_t type);
+  void add_credential_wide(const sys::Wide& target_name, uint32_t type);
+  std::vector<std::string> credential_targets() const;  // WTF-8
+  // Captured runs (sys::create_process_captured) start programs added with
+  // add_program: the child's standard output is the script's `output`; a
+  // start fails by a Call::CreateProcess fault, a read by a Call::ReadPipe
+  // fault (subject: the program path). A captured run is how the program
+  // reads a listing and is not logged as a change; the child appears in
+  // children() with output_null false. The pipe holds 4096 bytes: a child
+  // with more output ends only once the reader has taken all but that much,
+  // so waiting for it before reading never returns (a fatal endless wait),
+  // as on Windows. Reading past the output waits (on the virtual clock) for
+  // the child to end; for a child that never ends that is a fatal endless
+  // read.
 
   struct State;
   State& state() { return *state_; }

@@ -184,8 +184,62 @@ struct Machine::State {
   std::vector<Machine::MessageBox> message_boxes;
 
   // ---- security: privileges, well-known SIDs, access lists ----
+  // The privileges the program's own token holds, by LUID (its low part),
+  // each with whether it is enabled; one missing here is not held. The
+  // defaults are those of an elevated administrator, all disabled.
+  std::map<uint32_t, bool> privileges{{9, false}, {17, false}, {18, false}, {19, false}, {20, false}};
   // ---- uninstallers and programs with a window ----
+  // Changes that a program makes while it runs, by folded program path: each
+  // start of the program schedules them `after_ns` past its start.
+  struct ProgramChange {
+    uint64_t after_ns = 0;
+    std::function<void()> change;
+  };
+  std::map<Wide, std::vector<ProgramChange>> program_changes;
+  // The scheduled changes of started programs, in time order.
+  struct PendingChange {
+    uint32_t pid = 0;
+    uint64_t at_ns = 0;
+    std::function<void()> change;
+  };
+  std::vector<PendingChange> pending_changes;
+  // The children started with their normal window (start_program_with_window).
+  std::set<uint32_t> windowed_children;
   // ---- WMI queries and methods, credentials, captured tool output ----
+  // Classes that exist without objects (a class with objects exists anyway),
+  // by folded name.
+  std::set<Wide> wmi_classes;
+  struct WmiMethod {
+    std::string class_name;
+    std::string method;
+    std::function<void(std::map<std::string, std::string>&)> effect;
+  };
+  std::vector<WmiMethod> wmi_methods;
+  // The open result sets of queries, by the handle value of their enumerator
+  // (a ComServices handle, so that com_release takes it): the objects that
+  // matched, in order, and the next one to hand out.
+  struct WmiRowSet {
+    std::string class_name;
+    std::vector<size_t> objects;
+    size_t next = 0;
+  };
+  std::map<uintptr_t, WmiRowSet> wmi_row_sets;
+  struct Credential {
+    Wide target_name;
+    uint32_t type = 0;
+  };
+  std::vector<Credential> credentials;  // in enumeration order
+  // The read ends of captured children's output pipes, by the handle value
+  // (a FileHandle, so that close_handle takes it). A child whose unread
+  // output exceeds the pipe's buffer cannot end: its end time waits in
+  // `held_end_ns` until the reader has taken enough.
+  struct OutputPipe {
+    uint32_t pid = 0;
+    std::string program;
+    std::string unread;
+    std::optional<uint64_t> held_end_ns;
+  };
+  std::map<uintptr_t, OutputPipe> output_pipes;
   // The current directory a relative path resolves against (empty: none, so
   // a relative path is never found).
   Wide current_directory;

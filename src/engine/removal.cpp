@@ -1,0 +1,247 @@
+#include "engine/removal.h"
+
+#include <vector>
+
+#include "engine/report.h"
+#include "os/files.h"
+#include "os/registry.h"
+#include "os/sys_security.h"
+#include "text/language.h"
+#include "text/lower.h"
+#include "text/utf.h"
+#include "text/winpath.h"
+
+namespace zv {
+
+namespace {
+
+constexpr std::string_view kFailedSeparator = " — ";
+
+std::string_view folder_label() { return tr("тека", "folder"); }
+std::string_view key_label() { return tr("ключ", "key"); }
+std::string_view addins_label() { return tr("надбудови", "add-ins"); }
+
+std::string failed_text(std::string text, std::string_view reason) {
+  text += kFailedSeparator;
+  text += reason;
+  return text;
+}
+
+bool is_directory(uint32_t attributes) { return (attributes & sys::file::attribute_directory) != 0; }
+
+// A component the system would read as the folder itself or its parent:
+// ".", "..", and any name made of dots and blanks alone (Win32 strips
+// trailing dots and blanks from a name, so "... " names no folder of its own).
+bool is_dot_component(std::string_view name) {
+  return name.find_first_not_of(". ") == std::string_view::npos;
+}
+
+// "\\.\..." names a device, not a share; the path helpers read "." as a
+// server name.
+bool is_device_path(std::string_view path) {
+  return path.size() >= 4 && winpath::is_separator(path[0]) && winpath::is_separator(path[1]) &&
+         path[2] == '.' && winpath::is_separator(path[3]);
+}
+
+// The path names a junction or symbolic link itself (judged without
+// following it). When its own attributes cannot be read with the tag, a
+// reparse point of any kind counts as a link.
+bool is_link_itself(std::string_view path) {
+  const sys::Wide wide = wide_from_wtf8(path);
+  uint32_t attributes = 0;
+  uint32_t tag = 0;
+  if (sys::get_attribute_tag(wide, attributes, tag) == sys::err::success) {
+    return is_name_surrogate(attributes, tag);
+  }
+  if (sys::get_file_attributes(wide, attributes) != sys::err::success) return false;
+  return (attributes & sys::file::attribute_reparse_point) != 0;
+}
+
+// Enables one privilege in the process token, which is opened for this one
+// change and closed again. Enabled only when the adjustment succeeded and
+// assigned it (no ERROR_NOT_ALL_ASSIGNED).
+bool enable_privilege(sys::WideView name) {
+  sys::Handle token;
+  if (sys::open_process_token(sys::get_current_process(),
+                              sys::proc::token_adjust_privileges | sys::proc::token_query,
+                              token) != sys::err::success) {
+    return false;
+  }
+  sys::PrivilegeId privilege;
+  if (sys::lookup_privilege_value(name, privilege) != sys::err::success) return false;
+  uint32_t last_error = 0;
+  const bool ok = sys::adjust_token_privilege(token, privilege, sys::sec::se_privilege_enabled, last_error);
+  return ok && last_error == sys::err::success;
+}
+
+// Makes BUILTIN\Administrators the owner of the tree and gives it full
+// access, inherited by files and subfolders, in place of the old lists. The
+// privileges stay enabled for the rest of the process.
+void reset_ownership(std::string_view path) {
+  const bool take_ownership = enable_privilege(sys::sec::take_ownership_privilege);
+  const bool restore = enable_privilege(sys::sec::restore_privilege);
+  if (!take_ownership && !restore) return;
+  sys::SecurityId administrators;
+  if (sys::create_well_known_sid(sys::sec::win_builtin_administrators_sid, administrators) !=
+      sys::err::success) {
+    return;
+  }
+  sys::ExplicitAccess entry;
+  entry.access_mask = sys::sec::file_all_access;
+  entry.mode = sys::sec::set_access;
+  entry.inheritance = sys::sec::object_inherit_ace | sys::sec::container_inherit_ace;
+  entry.trustee = administrators;
+  sys::AccessList dacl;
+  if (sys::set_entries_in_acl(entry, dacl) != sys::err::success) return;
+  take_ownership_tree(path, administrators, dacl);
+}
+
+std::string_view hive_prefix(HiveSlot slot) { return slot == HiveSlot::Machine ? "HKLM" : "HKCU"; }
+
+std::string key_text(HiveSlot slot, std::string_view path) {
+  std::string text(hive_prefix(slot));
+  text += '\\';
+  text += path;
+  return text;
+}
+
+std::string sub_path(std::string_view parent, std::string_view child) {
+  std::string path(parent);
+  path += '\\';
+  path += child;
+  return path;
+}
+
+// The key opens for reading below the slot's root.
+bool key_opens(const EngineContext& ctx, HiveSlot slot, std::string_view path) {
+  sys::RegKey key;
+  return sys::reg_open_key_ex(ctx.machine.hive(slot), wide_from_wtf8(path), sys::reg::key_read, key) ==
+         sys::err::success;
+}
+
+}  // namespace
+
+bool is_removable_folder_path(std::string_view path) {
+  if (!winpath::is_absolute(path) || is_device_path(path)) return false;
+  const std::vector<std::string> parts = winpath::components(path);
+  // parts[0] is the root: "C:" or "\\server\share".
+  for (size_t i = 1; i < parts.size(); ++i) {
+    if (is_dot_component(parts[i])) return false;
+  }
+  return parts.size() >= 3;
+}
+
+void remove_folder(EngineContext& ctx, std::string_view path) {
+  if (!is_removable_folder_path(path)) return;
+  const auto attributes = attributes_followed(path);
+  if (!attributes || !is_directory(*attributes)) return;
+
+  // A junction or link given as the folder loses only the link: nothing of
+  // its target is counted, and its target's owner and access list are never
+  // touched.
+  const bool link = is_link_itself(path);
+  uint64_t total = 0;
+  if (!link) walk_files(path, &total, add_file_size);
+  std::string text(path);
+  text += " (";
+  text += format_size(total);
+  text += ')';
+
+  if (ctx.dry_run || remove_dir_tree(path)) {
+    push_item(ctx, ItemKind::Normal, folder_label(), std::move(text));
+    ctx.journal.add_removed_bytes(total);
+    return;
+  }
+  if (!link) reset_ownership(path);
+  if (remove_dir_tree(path)) {
+    push_item(ctx, ItemKind::Normal, folder_label(), std::move(text));
+    ctx.journal.add_removed_bytes(total);
+    return;
+  }
+  push_item(ctx, ItemKind::Failed, folder_label(),
+            failed_text(std::move(text), tr("частина файлів зайнята; перезавантажте комп'ютер і повторіть",
+                                            "some files are in use; restart the computer and repeat")));
+}
+
+void remove_key(EngineContext& ctx, HiveSlot slot, std::string_view path) {
+  if (!key_opens(ctx, slot, path)) return;
+  std::string text = key_text(slot, path);
+  if (ctx.dry_run) {
+    push_item(ctx, ItemKind::Normal, key_label(), std::move(text));
+    return;
+  }
+  const Status status = delete_key_tree(ctx.machine.hive(slot), path);
+  if (status.ok()) {
+    push_item(ctx, ItemKind::Normal, key_label(), std::move(text));
+  } else {
+    push_item(ctx, ItemKind::Failed, key_label(), failed_text(std::move(text), status.error()));
+  }
+}
+
+void remove_key_values(EngineContext& ctx, HiveSlot slot, std::string_view path) {
+  if (ctx.dry_run) return;
+  const sys::RegKey& root = ctx.machine.hive(slot);
+  for (const std::string& name : list_value_names(root, path)) delete_value(root, path, name);
+}
+
+void remove_office_key_keep_addins(EngineContext& ctx, HiveSlot slot, std::string_view office_root) {
+  if (!key_opens(ctx, slot, office_root)) return;
+  const sys::RegKey& root = ctx.machine.hive(slot);
+  const std::vector<std::string> children = list_subkeys(root, office_root);
+
+  bool any_container = false;
+  for (const std::string& child : children) {
+    for (const std::string& sub : list_subkeys(root, sub_path(office_root, child))) {
+      if (is_addin_container(sub)) {
+        any_container = true;
+        break;
+      }
+    }
+    if (any_container) break;
+  }
+  if (!any_container) {
+    remove_key(ctx, slot, office_root);
+    return;
+  }
+
+  for (const std::string& child : children) {
+    const std::string child_path = sub_path(office_root, child);
+    std::vector<std::string> containers;
+    std::vector<std::string> others;
+    for (std::string& sub : list_subkeys(root, child_path)) {
+      (is_addin_container(sub) ? containers : others).push_back(std::move(sub));
+    }
+    if (containers.empty()) {
+      remove_key(ctx, slot, child_path);
+      continue;
+    }
+    for (const std::string& container : containers) {
+      push_item(ctx, ItemKind::Kept, addins_label(), key_text(slot, sub_path(child_path, container)));
+    }
+    for (const std::string& other : others) remove_key(ctx, slot, sub_path(child_path, other));
+    remove_key_values(ctx, slot, child_path);
+  }
+  remove_key_values(ctx, slot, office_root);
+}
+
+bool is_addin_container(std::string_view name) {
+  return equal_ascii_ci(name, "addins") || equal_ascii_ci(name, "formregions");
+}
+
+void collect_lnk(void* list, const std::string& path, uint64_t /*size*/) {
+  const std::string_view name = winpath::file_name(path);
+  if (name == "..") return;
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return;
+  if (equal_ascii_ci(name.substr(dot + 1), "lnk")) static_cast<std::vector<std::string>*>(list)->push_back(path);
+}
+
+void count_file(void* counter, const std::string& /*path*/, uint64_t /*size*/) {
+  ++*static_cast<uint32_t*>(counter);
+}
+
+void add_file_size(void* total, const std::string& /*path*/, uint64_t size) {
+  *static_cast<uint64_t*>(total) += size;
+}
+
+}  // namespace zv

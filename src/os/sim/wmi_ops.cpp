@@ -1,0 +1,394 @@
+// Simulated WMI queries, their rows and method calls, and the children whose
+// standard output the program reads through a pipe.
+#include <algorithm>
+#include <cctype>
+
+#include "os/sim/state.h"
+#include "os/sys_wmi.h"
+#include "text/utf.h"
+
+namespace zv::sim {
+
+namespace {
+
+constexpr uint32_t kEInvalidArg = 0x80070057u;
+constexpr uint32_t kRpcServerUnavailable = 0x800706BAu;
+constexpr uint32_t kWbemENotFound = 0x80041002u;
+constexpr uint32_t kWbemEInvalidClass = 0x80041010u;
+constexpr uint32_t kWbemEInvalidQuery = 0x80041017u;
+constexpr uint32_t kWbemEInvalidMethod = 0x8004102Eu;
+constexpr uint64_t kNsPerMs = 1'000'000;
+constexpr size_t kPipeBufferBytes = 4096;
+
+// ---- The part of WQL the simulation understands ------------------------------
+
+struct Token {
+  enum Kind { Word, Text, Symbol } kind;
+  std::string text;
+};
+
+bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+std::optional<std::vector<Token>> tokenize(std::string_view query) {
+  std::vector<Token> tokens;
+  size_t i = 0;
+  while (i < query.size()) {
+    const char c = query[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++i;
+    } else if (is_word_char(c)) {
+      size_t end = i;
+      while (end < query.size() && is_word_char(query[end])) ++end;
+      tokens.push_back({Token::Word, std::string(query.substr(i, end - i))});
+      i = end;
+    } else if (c == '\'') {
+      const size_t end = query.find('\'', i + 1);
+      if (end == std::string_view::npos) return std::nullopt;
+      std::string text(query.substr(i + 1, end - i - 1));
+      if (text.find('\\') != std::string::npos) return std::nullopt;  // no escapes here
+      tokens.push_back({Token::Text, std::move(text)});
+      i = end + 1;
+    } else if (c == '*' || c == ',' || c == '=') {
+      tokens.push_back({Token::Symbol, std::string(1, c)});
+      ++i;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return tokens;
+}
+
+struct Condition {
+  std::string property;
+  std::optional<std::string> equals;  // absent: a NULL test
+  bool not_null = false;
+};
+
+struct Query {
+  std::string class_name;
+  std::vector<Condition> conditions;
+};
+
+class Parser {
+ public:
+  explicit Parser(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+
+  std::optional<Query> parse() {
+    Query q;
+    if (!keyword("SELECT")) return std::nullopt;
+    if (!symbol("*")) {
+      do {
+        if (!word()) return std::nullopt;
+      } while (symbol(","));
+    }
+    if (!keyword("FROM")) return std::nullopt;
+    auto class_name = word();
+    if (!class_name) return std::nullopt;
+    q.class_name = *class_name;
+    if (keyword("WHERE")) {
+      do {
+        auto condition = parse_condition();
+        if (!condition) return std::nullopt;
+        q.conditions.push_back(std::move(*condition));
+      } while (keyword("AND"));
+    }
+    if (at_ < tokens_.size()) return std::nullopt;
+    return q;
+  }
+
+ private:
+  std::optional<Condition> parse_condition() {
+    Condition c;
+    auto property = word();
+    if (!property) return std::nullopt;
+    c.property = *property;
+    if (symbol("=")) {
+      if (at_ >= tokens_.size() || tokens_[at_].kind != Token::Text) return std::nullopt;
+      c.equals = tokens_[at_++].text;
+      return c;
+    }
+    if (!keyword("IS")) return std::nullopt;
+    c.not_null = keyword("NOT");
+    if (!keyword("NULL")) return std::nullopt;
+    return c;
+  }
+
+  static bool is_keyword(std::string_view text) {
+    for (std::string_view k : {"SELECT", "FROM", "WHERE", "AND", "IS", "NOT", "NULL"}) {
+      if (same_name(text, k)) return true;
+    }
+    return false;
+  }
+
+  bool keyword(std::string_view k) {
+    if (at_ < tokens_.size() && tokens_[at_].kind == Token::Word && same_name(tokens_[at_].text, k)) {
+      ++at_;
+      return true;
+    }
+    return false;
+  }
+  bool symbol(std::string_view s) {
+    if (at_ < tokens_.size() && tokens_[at_].kind == Token::Symbol && tokens_[at_].text == s) {
+      ++at_;
+      return true;
+    }
+    return false;
+  }
+  std::optional<std::string> word() {
+    if (at_ < tokens_.size() && tokens_[at_].kind == Token::Word && !is_keyword(tokens_[at_].text)) {
+      return tokens_[at_++].text;
+    }
+    return std::nullopt;
+  }
+
+  std::vector<Token> tokens_;
+  size_t at_ = 0;
+};
+
+std::optional<std::string> property(const WmiObject& object, std::string_view name) {
+  for (const auto& [key, value] : object.properties) {
+    if (same_name(key, name)) return value;
+  }
+  return std::nullopt;
+}
+
+bool matches(const WmiObject& object, const Query& q) {
+  if (!same_name(object.class_name, q.class_name)) return false;
+  for (const Condition& c : q.conditions) {
+    const auto value = property(object, c.property);
+    if (c.equals) {
+      if (!value || !same_name(*value, *c.equals)) return false;
+    } else if (value.has_value() != c.not_null) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool class_exists(Machine::State& s, std::string_view class_name) {
+  if (s.wmi_classes.count(fold(wide_from_wtf8(class_name))) != 0) return true;
+  return std::any_of(s.wmi_objects.begin(), s.wmi_objects.end(),
+                     [&](const WmiObject& o) { return same_name(o.class_name, class_name); });
+}
+
+// The object's path as WMI would give it.
+std::optional<std::string> object_path(const WmiObject& object) {
+  if (auto relpath = property(object, "__RELPATH")) return relpath;
+  if (auto id = property(object, "ID")) return object.class_name + ".ID=\"" + *id + "\"";
+  return std::nullopt;
+}
+
+// Faults of the calls of this file: like State::fault, and a COM call's fault
+// leaves its description (or none) for the thread.
+std::optional<uint32_t> com_fault(Machine::State& s, Call call, std::string_view subject) {
+  for (auto& f : s.faults) {
+    if (f.fault.call != call) continue;
+    if (f.fault.times != 0 && f.fired >= f.fault.times) continue;
+    if (!f.fault.subject.empty() && !same_name(f.fault.subject, subject)) continue;
+    ++f.fired;
+    if (f.fault.com_description) {
+      s.com_errors[std::this_thread::get_id()] = *f.fault.com_description;
+    } else {
+      s.com_errors.erase(std::this_thread::get_id());
+    }
+    return f.fault.code;
+  }
+  return std::nullopt;
+}
+
+// A plain failure leaves no error object behind.
+uint32_t plain_failure(Machine::State& s, uint32_t hr) {
+  s.com_errors.erase(std::this_thread::get_id());
+  return hr;
+}
+
+bool is_services(Machine::State& s, const sys::ComObject& object) {
+  return s.handle<ComServices>(object.value()) != nullptr && s.wmi_row_sets.count(object.value()) == 0;
+}
+
+}  // namespace
+
+// ---- Machine API ---------------------------------------------------------------
+
+void Machine::add_wmi_class(std::string_view class_name) {
+  auto l = lock(*state_);
+  state_->wmi_classes.insert(fold(wide_from_wtf8(class_name)));
+}
+
+void Machine::add_wmi_method(std::string_view class_name, std::string_view method,
+                             std::function<void(std::map<std::string, std::string>&)> effect) {
+  auto l = lock(*state_);
+  state_->wmi_methods.push_back({std::string(class_name), std::string(method), std::move(effect)});
+}
+
+std::vector<std::map<std::string, std::string>> Machine::wmi_objects(std::string_view class_name) const {
+  auto l = lock(*state_);
+  std::vector<std::map<std::string, std::string>> out;
+  for (const WmiObject& o : state_->wmi_objects) {
+    if (same_name(o.class_name, class_name)) out.push_back(o.properties);
+  }
+  return out;
+}
+
+}  // namespace zv::sim
+
+// ---- Primitives ------------------------------------------------------------------
+
+namespace zv::sys {
+
+using sim::Installed;
+
+uint32_t create_process_captured(const ChildSpec& spec, Handle& process, Handle& output) {
+  Installed s("create_process_captured");
+  process.reset();
+  output.reset();
+  Wide program = spec.program;
+  if (program.empty()) {
+    const auto args = sim::split_command_line(wtf8_from_wide(spec.command_line));
+    program = wide_from_wtf8(args.front());
+  }
+  uint32_t error = 0;
+  auto parsed = sim::parse_path(program, error);
+  const std::string subject = parsed ? parsed->text : wtf8_from_wide(program);
+  if (auto code = s->fault(sim::Call::CreateProcess, subject)) return *code;
+  if (!parsed) return error;
+  auto script = s->programs.find(sim::fold(wide_from_wtf8(parsed->text)));
+  if (script == s->programs.end()) return err::file_not_found;
+  sim::Resolved file = sim::resolve(*s, *parsed, true);
+  if (file.error != 0) return file.error;
+  if (file.node->is_directory()) return err::access_denied;
+
+  const sim::ToolScript tool = script->second;  // on_start may replace the entry
+  sim::Process child;
+  child.pid = s->assign_pid(0);
+  child.exe_file = file.parts.empty() ? parsed->parts.back() : file.parts.back();
+  child.session = s->self().session;
+  child.user = s->self().user;
+  child.image_path = parsed->text;
+  std::optional<uint64_t> end_ns;
+  if (!tool.never_ends) end_ns = s->now_ns + tool.run_time_ms * sim::kNsPerMs;
+  sim::Machine::State::OutputPipe pipe{child.pid, parsed->text, tool.output, std::nullopt};
+  if (pipe.unread.size() > sim::kPipeBufferBytes) {
+    pipe.held_end_ns = end_ns;  // the child blocks on its full pipe
+    end_ns.reset();
+  }
+  child.end_ns = end_ns;
+  child.ended = child.end_ns && *child.end_ns <= s->now_ns;
+  child.exit_code = tool.exit_code;
+  child.child = s->children.size();
+
+  sim::ChildRecord record;
+  record.pid = child.pid;
+  record.program = wtf8_from_wide(program);
+  record.command_line = wtf8_from_wide(spec.command_line);
+  record.creation_flags = spec.creation_flags;
+  record.stdin_null = spec.stdin_null;
+  record.output_null = false;
+  s->children.push_back(std::move(record));
+  const uint32_t pid = child.pid;
+  s->processes.push_back(std::move(child));
+  process = Handle(s->add_handle(sim::ProcessHandle{pid, 0x1FFFFF}), true);
+  const uintptr_t read_end = s->add_handle(sim::FileHandle{parsed->text + " (standard output)", {}, 0, nullptr, 0});
+  s->output_pipes[read_end] = std::move(pipe);
+  output = Handle(read_end, true);
+
+  if (tool.on_start) {
+    auto args = sim::split_command_line(wtf8_from_wide(spec.command_line));
+    args.erase(args.begin());
+    tool.on_start(args);
+  }
+  return err::success;
+}
+
+uint32_t read_pipe(const Handle& pipe, uint8_t* data, uint32_t size, uint32_t& read) {
+  Installed s("read_pipe");
+  read = 0;
+  auto it = s->output_pipes.find(pipe.value());
+  if (it == s->output_pipes.end() || s->handle<sim::FileHandle>(pipe.value()) == nullptr) {
+    return err::invalid_handle;
+  }
+  sim::Machine::State::OutputPipe& p = it->second;
+  if (auto code = s->fault(sim::Call::ReadPipe, p.program)) return *code;
+  sim::Process* child = s->process(p.pid);
+  if (!p.unread.empty()) {
+    const size_t n = std::min<size_t>(size, p.unread.size());
+    std::copy_n(p.unread.begin(), n, data);
+    p.unread.erase(0, n);
+    read = static_cast<uint32_t>(n);
+    // Room in the pipe again: the child writes the rest and goes on.
+    if (p.held_end_ns && p.unread.size() <= sim::kPipeBufferBytes && child != nullptr && !child->ended) {
+      child->end_ns = std::max(*p.held_end_ns, s->now_ns);
+      p.held_end_ns.reset();
+    }
+    return err::success;
+  }
+  if (child == nullptr || child->ended) return err_broken_pipe;
+  if (!child->end_ns) sim::fatal("read_pipe: an endless read from a child that never ends");
+  s->advance_ns(*child->end_ns - s->now_ns);
+  return err_broken_pipe;
+}
+
+uint32_t wbem_exec_query(const ComObject& services, WideView query, uint32_t flags, ComObject& rows) {
+  Installed s("wbem_exec_query");
+  rows.reset();
+  (void)flags;  // every query of the simulation is answered at once
+  if (!sim::is_services(*s, services)) return sim::kEInvalidArg;
+  const std::string text = wtf8_from_wide(query);
+  if (auto code = sim::com_fault(*s, sim::Call::ExecQuery, text)) return *code;
+  if (!s->wmi_available) return sim::plain_failure(*s, sim::kRpcServerUnavailable);
+  auto tokens = sim::tokenize(text);
+  std::optional<sim::Query> parsed;
+  if (tokens) parsed = sim::Parser(std::move(*tokens)).parse();
+  if (!parsed) return sim::plain_failure(*s, sim::kWbemEInvalidQuery);
+  if (!sim::class_exists(*s, parsed->class_name)) return sim::plain_failure(*s, sim::kWbemEInvalidClass);
+  sim::Machine::State::WmiRowSet set;
+  set.class_name = parsed->class_name;
+  for (size_t i = 0; i < s->wmi_objects.size(); ++i) {
+    if (sim::matches(s->wmi_objects[i], *parsed)) set.objects.push_back(i);
+  }
+  const uintptr_t value = s->add_handle(sim::ComServices{});
+  s->wmi_row_sets[value] = std::move(set);
+  rows = ComObject(value, true);
+  return err::success;
+}
+
+uint32_t wbem_next(const ComObject& rows, uint32_t timeout_ms, ComObject& row, uint32_t& returned) {
+  Installed s("wbem_next");
+  row.reset();
+  returned = 0;
+  (void)timeout_ms;  // the rows are there at once
+  auto it = s->wmi_row_sets.find(rows.value());
+  if (it == s->wmi_row_sets.end() || s->handle<sim::ComServices>(rows.value()) == nullptr) {
+    return sim::kEInvalidArg;
+  }
+  sim::Machine::State::WmiRowSet& set = it->second;
+  if (auto code = sim::com_fault(*s, sim::Call::WmiNext, set.class_name)) return *code;
+  if (set.next >= set.objects.size()) return wmi::s_false;
+  row = ComObject(s->add_handle(sim::ComWmiRef{set.objects[set.next++]}), true);
+  returned = 1;
+  return wmi::s_no_error;
+}
+
+uint32_t wbem_exec_method(const ComObject& services, WideView object_path, WideView method) {
+  Installed s("wbem_exec_method");
+  if (!sim::is_services(*s, services)) return sim::kEInvalidArg;
+  const std::string path = wtf8_from_wide(object_path);
+  const std::string name = wtf8_from_wide(method);
+  const std::string subject = path + " " + name;
+  if (auto code = sim::com_fault(*s, sim::Call::ExecMethod, subject)) return *code;
+  if (!s->wmi_available) return sim::plain_failure(*s, sim::kRpcServerUnavailable);
+  for (sim::WmiObject& object : s->wmi_objects) {
+    const auto own_path = sim::object_path(object);
+    if (!own_path || !sim::same_name(*own_path, path)) continue;
+    for (const auto& m : s->wmi_methods) {
+      if (!sim::same_name(m.class_name, object.class_name) || !sim::same_name(m.method, name)) continue;
+      if (m.effect) m.effect(object.properties);
+      s->log(sim::Call::ExecMethod, subject);
+      return err::success;
+    }
+    return sim::plain_failure(*s, sim::kWbemEInvalidMethod);
+  }
+  return sim::plain_failure(*s, sim::kWbemENotFound);
+}
+
+}  // namespace zv::sys
