@@ -102,7 +102,7 @@ TEST_F(WineWmiOps, QueryGivesTheOperatingSystemRowThenNoMore) {
   EXPECT_FALSE(none);
 }
 
-TEST_F(WineWmiOps, BadQueryAndMethodOnAMissingObjectFail) {
+TEST_F(WineWmiOps, BadQueryAndMethodOnAMissingLicenceFail) {
   auto wmi = wmi_connect();
   ASSERT_TRUE(wmi.ok()) << wmi.error();
   sys::ComObject rows;
@@ -111,11 +111,13 @@ TEST_F(WineWmiOps, BadQueryAndMethodOnAMissingObjectFail) {
   EXPECT_FALSE(rows);
   (void)sys::take_com_error_description();
 
-  const uint32_t method = sys::wbem_exec_method(wmi.value().services, u"ZvNoSuchClass.ID=\"x\"", u"UninstallProductKey");
+  const uint32_t method = sys::wbem_exec_method(wmi.value().services, u"SoftwareLicensingProduct.ID=\"zv-no-such-licence\"", u"UninstallProductKey");
   EXPECT_NE(method & 0x80000000u, 0u) << std::hex << method;
   (void)sys::take_com_error_description();
 }
 
+// Wine's licensing classes hold no Office key (and lack some of the queried
+// properties): the step runs through real WMI and records nothing.
 TEST_F(WineWmiOps, ProductKeyStepOnAMachineWithoutOfficeRecordsNothing) {
   MachineContext machine = build_machine_context();
   SurveyResult survey;
