@@ -114,5 +114,12 @@ foreach(scenario c2r365 msi2016 leftovers clean lookalikes)
   add_test(NAME e2e.scenario.${scenario} COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} scenario ${scenario})
 endforeach()
 add_test(NAME e2e.options COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} options)
+# Live runs: what goes and what stays (tests/scenarios/<name>/live-<target>.txt).
+set(ZV_E2E_LIVE)
+foreach(scenario c2r365 msi2016 leftovers lookalikes)
+  add_test(NAME e2e.live.${scenario}.everything
+    COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} live ${scenario} everything)
+  list(APPEND ZV_E2E_LIVE e2e.live.${scenario}.everything)
+endforeach()
 set_tests_properties(e2e.scenario.c2r365 e2e.scenario.msi2016 e2e.scenario.leftovers e2e.scenario.clean
-  e2e.scenario.lookalikes e2e.options PROPERTIES TIMEOUT 900 RESOURCE_LOCK e2e-base)
+  e2e.scenario.lookalikes e2e.options ${ZV_E2E_LIVE} PROPERTIES TIMEOUT 900 RESOURCE_LOCK e2e-base)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file_list.h"
+#include "os/registry.h"
 #include "text/utf.h"
 
 namespace zv::testing {
@@ -234,6 +235,52 @@ std::string read_test_file(const std::string& path) {
   return out.str();
 }
 
+namespace {
+
+constexpr const char* kTaskCache = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Schedule\\TaskCache";
+
+std::string text_value(const sim::Machine& m, const std::string& key, const char* name) {
+  auto data = m.value_data(sim::Root::LocalMachine, key, name);
+  if (!data) return {};
+  return registry_data_to_text(sys::reg::sz, data->data(), data->size()).value_or("");
+}
+
+// The tasks below TaskCache\Tree (keys with an "Id" value), as full names.
+void collect_tasks(const sim::Machine& m, const std::string& relative, std::vector<std::string>& tasks) {
+  const std::string key = std::string(kTaskCache) + "\\Tree" + relative;
+  if (!relative.empty() && !text_value(m, key, "Id").empty()) tasks.push_back(relative);
+  for (const std::string& child : m.subkey_names(sim::Root::LocalMachine, key)) {
+    collect_tasks(m, relative + "\\" + child, tasks);
+  }
+}
+
+}  // namespace
+
+void add_system_tools(sim::Machine& m) {
+  const sys::RegKey machine = sys::predefined_key(sys::reg::hkey_local_machine);
+  // sc.exe: "delete <service>" removes the service's key.
+  m.add_program("C:\\windows\\system32\\sc.exe",
+                {.on_start = [machine = machine.value()](const std::vector<std::string>& args) {
+                   if (args.size() == 2 && args[0] == "delete") {
+                     delete_key_tree(sys::predefined_key(machine), "SYSTEM\\CurrentControlSet\\Services\\" + args[1]);
+                   }
+                 }});
+  // schtasks.exe: the task list of the machine as loaded, and "/Delete".
+  std::vector<std::string> tasks;
+  collect_tasks(m, "", tasks);
+  std::string listing;
+  for (const std::string& task : tasks) listing += "\"" + task + "\",\"N/A\",\"Ready\"\r\n";
+  sim::Machine* owner = &m;
+  m.add_program("C:\\windows\\system32\\schtasks.exe",
+                {.output = listing, .on_start = [owner, machine = machine.value()](const std::vector<std::string>& args) {
+                   if (args.size() != 4 || args[0] != "/Delete") return;
+                   const std::string key = std::string(kTaskCache) + "\\Tree" + args[2];
+                   const std::string id = text_value(*owner, key, "Id");
+                   delete_key_tree(sys::predefined_key(machine), key);
+                   if (!id.empty()) delete_key_tree(sys::predefined_key(machine), std::string(kTaskCache) + "\\Tasks\\" + id);
+                 }});
+}
+
 void load_scenario(sim::Machine& machine, std::string_view name) {
   windows_base(machine);
   const std::string dir = scenario_dir(name);
@@ -245,6 +292,7 @@ void load_scenario(sim::Machine& machine, std::string_view name) {
       std::abort();
     }
   }
+  add_system_tools(machine);
 }
 
 }  // namespace zv::testing

@@ -27,6 +27,11 @@ UserFolders base_user_folders();
 // them.
 void windows_base(sim::Machine& machine);
 
+// The System32 tools of the scenario machines, as the Wine prefixes have our
+// stand-ins: "sc.exe" deletes a service's key, "schtasks.exe" lists the
+// machine's tasks (as loaded) and deletes them.
+void add_system_tools(sim::Machine& machine);
+
 // The folder of the committed scenarios.
 std::string scenario_dir(std::string_view name);
 
