@@ -198,6 +198,58 @@ void Machine::add_program(std::string_view path, ToolScript script) {
 
 const std::vector<ChildRecord>& Machine::children() const { return state_->children; }
 
+uint32_t launch_child(Machine::State& s, const sys::ChildSpec& spec, bool output_null,
+                      const std::function<void(Process&)>& prepare, LaunchedChild& out) {
+  Wide program = spec.program;
+  if (program.empty()) {
+    const auto args = split_command_line(wtf8_from_wide(spec.command_line));
+    program = wide_from_wtf8(args.front());
+  }
+  uint32_t error = 0;
+  auto parsed = parse_path(program, error);
+  const std::string subject = parsed ? parsed->text : wtf8_from_wide(program);
+  if (auto code = s.fault(Call::CreateProcess, subject)) return *code;
+  if (!parsed) return error;
+  auto script = s.programs.find(fold(wide_from_wtf8(parsed->text)));
+  if (script == s.programs.end()) return sys::err::file_not_found;
+  Resolved file = resolve(s, *parsed, true);
+  if (file.error != 0) return file.error;
+  if (file.node->is_directory()) return sys::err::access_denied;
+
+  out.tool = script->second;  // on_start may replace the entry
+  out.path = parsed->text;
+  Process child;
+  child.pid = s.assign_pid(0);
+  child.exe_file = file.parts.empty() ? parsed->parts.back() : file.parts.back();
+  child.session = s.self().session;
+  child.user = s.self().user;
+  child.image_path = parsed->text;
+  if (!out.tool.never_ends) child.end_ns = s.now_ns + out.tool.run_time_ms * kNsPerMs;
+  child.exit_code = out.tool.exit_code;
+  child.child = s.children.size();
+  if (prepare) prepare(child);
+  child.ended = child.end_ns && *child.end_ns <= s.now_ns;
+
+  ChildRecord record;
+  record.pid = child.pid;
+  record.program = wtf8_from_wide(program);
+  record.command_line = wtf8_from_wide(spec.command_line);
+  record.creation_flags = spec.creation_flags;
+  record.stdin_null = spec.stdin_null;
+  record.output_null = output_null;
+  s.children.push_back(std::move(record));
+  out.pid = child.pid;
+  s.processes.push_back(std::move(child));
+  return sys::err::success;
+}
+
+void run_on_start(const ToolScript& tool, WideView command_line) {
+  if (!tool.on_start) return;
+  auto args = split_command_line(wtf8_from_wide(command_line));
+  args.erase(args.begin());
+  tool.on_start(args);
+}
+
 }  // namespace zv::sim
 
 // ---- Primitives ----------------------------------------------------------------
@@ -397,53 +449,11 @@ uint32_t convert_sid_to_string_sid(const SecurityId& sid, Wide& out) {
 uint32_t create_process(const ChildSpec& spec, Handle& process) {
   Installed s("create_process");
   process.reset();
-  Wide program = spec.program;
-  if (program.empty()) {
-    const auto args = sim::split_command_line(wtf8_from_wide(spec.command_line));
-    program = wide_from_wtf8(args.front());
-  }
-  uint32_t error = 0;
-  auto parsed = sim::parse_path(program, error);
-  const std::string subject = parsed ? parsed->text : wtf8_from_wide(program);
-  if (auto code = s->fault(sim::Call::CreateProcess, subject)) return *code;
-  if (!parsed) return error;
-  auto script = s->programs.find(sim::fold(wide_from_wtf8(parsed->text)));
-  if (script == s->programs.end()) return err::file_not_found;
-  sim::Resolved file = sim::resolve(*s, *parsed, true);
-  if (file.error != 0) return file.error;
-  if (file.node->is_directory()) return err::access_denied;
-
-  const sim::ToolScript tool = script->second;  // on_start may replace the entry
-  Process child;
-  child.pid = s->assign_pid(0);
-  child.exe_file = parsed->parts.back();
-  if (!file.parts.empty()) child.exe_file = file.parts.back();
-  child.session = s->self().session;
-  child.user = s->self().user;
-  child.image_path = parsed->text;
-  if (!tool.never_ends) child.end_ns = s->now_ns + tool.run_time_ms * sim::kNsPerMs;
-  child.ended = child.end_ns && *child.end_ns <= s->now_ns;
-  child.exit_code = tool.exit_code;
-  child.child = s->children.size();
-
-  sim::ChildRecord record;
-  record.pid = child.pid;
-  record.program = wtf8_from_wide(program);
-  record.command_line = wtf8_from_wide(spec.command_line);
-  record.creation_flags = spec.creation_flags;
-  record.stdin_null = spec.stdin_null;
-  record.output_null = spec.output_null;
-  s->children.push_back(std::move(record));
-  const uint32_t pid = child.pid;
-  s->processes.push_back(std::move(child));
-  s->log(sim::Call::CreateProcess, subject);
-  process = Handle(s->add_handle(ProcessHandle{pid, sim::kProcessAllAccess}), true);
-
-  if (tool.on_start) {
-    auto args = sim::split_command_line(wtf8_from_wide(spec.command_line));
-    args.erase(args.begin());
-    tool.on_start(args);
-  }
+  sim::LaunchedChild child;
+  if (uint32_t rc = sim::launch_child(*s, spec, spec.output_null, {}, child); rc != err::success) return rc;
+  s->log(sim::Call::CreateProcess, child.path);
+  process = Handle(s->add_handle(ProcessHandle{child.pid, sim::kProcessAllAccess}), true);
+  sim::run_on_start(child.tool, spec.command_line);
   return err::success;
 }
 

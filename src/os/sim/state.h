@@ -312,6 +312,23 @@ inline std::unique_lock<std::recursive_mutex> lock(Machine::State& s) {
 
 // Files (files.cpp).
 std::optional<ParsedPath> parse_path(WideView path, uint32_t& error);
+
+// A program started by one of the process-creating primitives: its pid, its
+// script, and the path it was started from.
+struct LaunchedChild {
+  uint32_t pid = 0;
+  ToolScript tool;
+  std::string path;
+};
+
+// The common part of starting a child: the fault check, the program's script
+// and file, the process and its ChildRecord. `prepare` may adjust the process
+// (its end) before it is added.
+uint32_t launch_child(Machine::State& s, const sys::ChildSpec& spec, bool output_null,
+                      const std::function<void(Process&)>& prepare, LaunchedChild& out);
+
+// Calls the script's on_start with the arguments of the command line.
+void run_on_start(const ToolScript& tool, WideView command_line);
 ParsedPath parse_path_or_die(std::string_view path);
 struct Resolved {
   uint32_t error = 0;

@@ -242,61 +242,23 @@ uint32_t create_process_captured(const ChildSpec& spec, Handle& process, Handle&
   Installed s("create_process_captured");
   process.reset();
   output.reset();
-  Wide program = spec.program;
-  if (program.empty()) {
-    const auto args = sim::split_command_line(wtf8_from_wide(spec.command_line));
-    program = wide_from_wtf8(args.front());
-  }
-  uint32_t error = 0;
-  auto parsed = sim::parse_path(program, error);
-  const std::string subject = parsed ? parsed->text : wtf8_from_wide(program);
-  if (auto code = s->fault(sim::Call::CreateProcess, subject)) return *code;
-  if (!parsed) return error;
-  auto script = s->programs.find(sim::fold(wide_from_wtf8(parsed->text)));
-  if (script == s->programs.end()) return err::file_not_found;
-  sim::Resolved file = sim::resolve(*s, *parsed, true);
-  if (file.error != 0) return file.error;
-  if (file.node->is_directory()) return err::access_denied;
-
-  const sim::ToolScript tool = script->second;  // on_start may replace the entry
-  sim::Process child;
-  child.pid = s->assign_pid(0);
-  child.exe_file = file.parts.empty() ? parsed->parts.back() : file.parts.back();
-  child.session = s->self().session;
-  child.user = s->self().user;
-  child.image_path = parsed->text;
-  std::optional<uint64_t> end_ns;
-  if (!tool.never_ends) end_ns = s->now_ns + tool.run_time_ms * sim::kNsPerMs;
-  sim::Machine::State::OutputPipe pipe{child.pid, parsed->text, tool.output, std::nullopt};
-  if (pipe.unread.size() > sim::kPipeBufferBytes) {
-    pipe.held_end_ns = end_ns;  // the child blocks on its full pipe
-    end_ns.reset();
-  }
-  child.end_ns = end_ns;
-  child.ended = child.end_ns && *child.end_ns <= s->now_ns;
-  child.exit_code = tool.exit_code;
-  child.child = s->children.size();
-
-  sim::ChildRecord record;
-  record.pid = child.pid;
-  record.program = wtf8_from_wide(program);
-  record.command_line = wtf8_from_wide(spec.command_line);
-  record.creation_flags = spec.creation_flags;
-  record.stdin_null = spec.stdin_null;
-  record.output_null = false;
-  s->children.push_back(std::move(record));
-  const uint32_t pid = child.pid;
-  s->processes.push_back(std::move(child));
-  process = Handle(s->add_handle(sim::ProcessHandle{pid, 0x1FFFFF}), true);
-  const uintptr_t read_end = s->add_handle(sim::FileHandle{parsed->text + " (standard output)", {}, 0, nullptr, 0});
+  sim::Machine::State::OutputPipe pipe{};
+  sim::LaunchedChild child;
+  auto prepare = [&](sim::Process& process_entry) {
+    pipe.pid = process_entry.pid;
+    pipe.program = process_entry.image_path;
+    pipe.unread = child.tool.output;  // the script is known before the process is added
+    if (process_entry.end_ns && pipe.unread.size() > sim::kPipeBufferBytes) {
+      pipe.held_end_ns = process_entry.end_ns;  // the child blocks on its full pipe
+      process_entry.end_ns.reset();
+    }
+  };
+  if (uint32_t rc = sim::launch_child(*s, spec, false, prepare, child); rc != err::success) return rc;
+  process = Handle(s->add_handle(sim::ProcessHandle{child.pid, 0x1FFFFF}), true);
+  const uintptr_t read_end = s->add_handle(sim::FileHandle{child.path + " (standard output)", {}, 0, nullptr, 0});
   s->output_pipes[read_end] = std::move(pipe);
   output = Handle(read_end, true);
-
-  if (tool.on_start) {
-    auto args = sim::split_command_line(wtf8_from_wide(spec.command_line));
-    args.erase(args.begin());
-    tool.on_start(args);
-  }
+  sim::run_on_start(child.tool, spec.command_line);
   return err::success;
 }
 

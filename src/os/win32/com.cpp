@@ -1,6 +1,6 @@
 // COM and WMI primitives: apartment and security set-up, the WMI locator and
 // connection, the proxy blanket, and one property of a WMI object as text.
-#include "os/win32/win.h"  // first: windows.h before the other system headers
+#include "os/win32/com_support.h"  // first: windows.h before the other system headers
 
 #include <objbase.h>
 #include <oleauto.h>
@@ -19,27 +19,9 @@ namespace zv::sys {
 
 namespace {
 
-uint32_t hr(HRESULT h) { return static_cast<uint32_t>(h); }
-
-template <class T>
-T* as(const ComObject& object) {
-  return reinterpret_cast<T*>(object.value());
-}
-
-// A BSTR copy of a seam text, freed when it goes out of scope.
-class Bstr {
- public:
-  explicit Bstr(WideView text)
-      : value_(SysAllocStringLen(reinterpret_cast<const wchar_t*>(text.data()),
-                                 static_cast<UINT>(text.size()))) {}
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  ~Bstr() { SysFreeString(value_); }
-  BSTR get() const { return value_; }
-
- private:
-  BSTR value_;
-};
+using win::as;
+using win::Bstr;
+using win::hr;
 
 // Wine's propsys exports VariantToPropVariant and PropVariantToBSTR only as
 // stubs that abort the process. Under Wine the VARIANT is copied into the
