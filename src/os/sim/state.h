@@ -206,6 +206,10 @@ struct Machine::State {
   // The children started with their normal window (start_program_with_window).
   std::set<uint32_t> windowed_children;
   // ---- WMI queries and methods, credentials, captured tool output ----
+  // ---- shell links ----
+  // ---- Explorer and folder names ----
+  // ---- Windows Installer ----
+  // ---- Office folders and registry ----
   // Classes that exist without objects (a class with objects exists anyway),
   // by folded name.
   std::set<Wide> wmi_classes;
