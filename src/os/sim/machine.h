@@ -305,10 +305,6 @@ class Machine {
   // (sys::start_program_with_window); false for hidden tools and other pids.
   bool started_with_window(uint32_t pid) const;
   // ---- WMI queries and methods, credentials, captured tool output ----
-  // ---- shell links ----
-  // ---- Explorer and folder names ----
-  // ---- Windows Installer ----
-  // ---- Office folders and registry ----
   // WMI: a query names one class; a class exists when it has objects or was
   // added here, otherwise the query fails with WBEM_E_INVALID_CLASS. Queries
   // take "SELECT * | <names> FROM <class> [WHERE <cond> AND ...]" with the
@@ -347,6 +343,11 @@ class Machine {
   // as on Windows. Reading past the output waits (on the virtual clock) for
   // the child to end; for a child that never ends that is a fatal endless
   // read.
+
+  // ---- shell links ----
+  // ---- Explorer and folder names ----
+  // ---- Windows Installer ----
+  // ---- Office folders and registry ----
 
   struct State;
   State& state() { return *state_; }

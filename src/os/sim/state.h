@@ -206,10 +206,6 @@ struct Machine::State {
   // The children started with their normal window (start_program_with_window).
   std::set<uint32_t> windowed_children;
   // ---- WMI queries and methods, credentials, captured tool output ----
-  // ---- shell links ----
-  // ---- Explorer and folder names ----
-  // ---- Windows Installer ----
-  // ---- Office folders and registry ----
   // Classes that exist without objects (a class with objects exists anyway),
   // by folded name.
   std::set<Wide> wmi_classes;
@@ -292,6 +288,11 @@ struct Machine::State {
 
   // Registry and file helpers shared by the primitives and the Machine API.
   std::shared_ptr<RegNode>& hive(Root root) { return hives[static_cast<size_t>(root)]; }
+
+  // ---- shell links ----
+  // ---- Explorer and folder names ----
+  // ---- Windows Installer ----
+  // ---- Office folders and registry ----
 };
 
 // The installed machine's state, locked for as long as this object lives.
