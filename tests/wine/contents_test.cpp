@@ -57,3 +57,32 @@ TEST(StartUp, CommandLineAndLanguage) {
 
 }  // namespace
 }  // namespace zv::wine
+
+namespace zv::wine {
+namespace {
+
+// A hidden tool inherits its standard handles and nothing else: a pipe this
+// process holds as inheritable is not kept open by the child.
+TEST(HiddenChild, InheritsOnlyItsStandardHandles) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, &inheritable, 0));
+  sys::ChildSpec spec;
+  const std::string program = from_wstring(own_folder()) + "\\zvtool_sleep.exe";
+  spec.program = wide_from_wtf8(program);
+  spec.command_line = wide_from_wtf8("\"" + program + "\"");
+  spec.creation_flags = sys::proc::create_no_window;
+  sys::Handle child;
+  ASSERT_EQ(sys::create_process(spec, child), 0u);
+  CloseHandle(write_end);
+  DWORD available = 0;
+  // With the child holding no copy of the write end, the pipe has no writer left.
+  EXPECT_FALSE(PeekNamedPipe(read_end, nullptr, 0, nullptr, &available, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BROKEN_PIPE));
+  EXPECT_EQ(sys::terminate_process(child, 1), 0u);
+  CloseHandle(read_end);
+}
+
+}  // namespace
+}  // namespace zv::wine

@@ -5,6 +5,8 @@
 #include <sddl.h>
 #include <tlhelp32.h>
 
+#include "os/win32/attribute_list.h"
+
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -146,9 +148,39 @@ uint32_t create_process(const ChildSpec& spec, Handle& process) {
     si.hStdError = spec.output_null ? null_device : GetStdHandle(STD_ERROR_HANDLE);
   }
 
+  // A redirected child inherits its standard handles and nothing else of
+  // this process (another thread's pipe, say).
+  STARTUPINFOEXW six{};
+  six.StartupInfo = si;
+  six.StartupInfo.cb = sizeof six;
+  DWORD flags = spec.creation_flags;
+  std::vector<HANDLE> inherited;
+  win::AttributeList attributes(1);
+  if (redirect) {
+    for (HANDLE h : {si.hStdInput, si.hStdOutput, si.hStdError}) {
+      DWORD info = 0;
+      if (h != nullptr && h != INVALID_HANDLE_VALUE && GetHandleInformation(h, &info) &&
+          (info & HANDLE_FLAG_INHERIT) != 0 && std::find(inherited.begin(), inherited.end(), h) == inherited.end()) {
+        inherited.push_back(h);
+      }
+    }
+    if (attributes.get() == nullptr) {
+      CloseHandle(null_device);
+      return attributes.error();
+    }
+    if (!UpdateProcThreadAttribute(attributes.get(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
+                                   inherited.size() * sizeof(HANDLE), nullptr, nullptr)) {
+      uint32_t rc = GetLastError();
+      CloseHandle(null_device);
+      return rc;
+    }
+    six.lpAttributeList = attributes.get();
+    flags |= EXTENDED_STARTUPINFO_PRESENT;
+  }
+
   PROCESS_INFORMATION pi{};
   BOOL ok = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr,
-                           redirect ? TRUE : FALSE, spec.creation_flags, nullptr, nullptr, &si, &pi);
+                           redirect ? TRUE : FALSE, flags, nullptr, nullptr, &six.StartupInfo, &pi);
   uint32_t rc = ok ? err::success : GetLastError();
   if (null_device != INVALID_HANDLE_VALUE) CloseHandle(null_device);
   if (!ok) return rc;

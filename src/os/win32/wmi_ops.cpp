@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "os/sys_wmi.h"
+#include "os/win32/attribute_list.h"
 
 namespace zv::sys {
 
@@ -42,34 +43,6 @@ class LocalHandle {
   HANDLE value_ = nullptr;
 };
 
-// A process/thread attribute list, deleted when it goes out of scope.
-class AttributeList {
- public:
-  explicit AttributeList(DWORD count) {
-    SIZE_T size = 0;
-    InitializeProcThreadAttributeList(nullptr, count, 0, &size);
-    storage_.resize(size);
-    list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
-    if (size == 0 || !InitializeProcThreadAttributeList(list_, count, 0, &size)) {
-      error_ = GetLastError();
-      if (error_ == 0) error_ = ERROR_INVALID_PARAMETER;
-      list_ = nullptr;
-    }
-  }
-  AttributeList(const AttributeList&) = delete;
-  AttributeList& operator=(const AttributeList&) = delete;
-  ~AttributeList() {
-    if (list_ != nullptr) DeleteProcThreadAttributeList(list_);
-  }
-  LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
-  DWORD error() const { return error_; }
-
- private:
-  std::vector<unsigned char> storage_;
-  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
-  DWORD error_ = 0;
-};
-
 }  // namespace
 
 uint32_t create_process_captured(const ChildSpec& spec, Handle& process, Handle& output) {
@@ -96,7 +69,7 @@ uint32_t create_process_captured(const ChildSpec& spec, Handle& process, Handle&
                                    &inheritable, OPEN_EXISTING, 0, nullptr);
   if (!null_device.valid()) return GetLastError();
 
-  AttributeList attributes(1);
+  win::AttributeList attributes(1);
   if (attributes.get() == nullptr) return attributes.error();
   HANDLE inherited[2] = {write_end.get(), null_device.get()};
   if (!UpdateProcThreadAttribute(attributes.get(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
