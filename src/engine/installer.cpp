@@ -1,8 +1,414 @@
+// Step 9: what Windows Installer keeps about Office products. Their product
+// and feature registrations in both hives, their per-user UserData keys,
+// their Uninstall keys named by product GUID, their upgrade-code entries and
+// their patches; for Everything also Office's cached installer packages and
+// cached GUID folders in the Installer folder and Office's side-by-side
+// assembly registrations. For a single product the list-of-programs step
+// calls it as its last action.
+//
+// Other programs' registrations are never touched: a product counts as
+// Office's by the Office product-code suffix, or, when its code has another
+// form, by an Office-like name together with Microsoft as its registered
+// publisher. A patch that a product outside the removed set also lists stays
+// in place with its cached package.
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/removal.h"
+#include "engine/report.h"
 #include "engine/steps.h"
+#include "office/rules.h"
+#include "office/survey.h"
+#include "os/error.h"
+#include "os/files.h"
+#include "os/registry.h"
+#include "text/language.h"
+#include "text/lower.h"
+#include "text/trim.h"
+#include "text/utf.h"
+#include "text/winpath.h"
 
 namespace zv {
 
-// Not built yet: record nothing and let the run go on.
-StepResult remove_installer_registrations(EngineContext&) { return std::nullopt; }
+namespace {
+
+// Upper-case packed product code -> product name (may be empty). Ordered by
+// the codes' bytes; the first name offered for a code stays.
+using InstallerProductMap = std::map<std::string, std::string>;
+
+constexpr std::string_view kUserData = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData";
+constexpr std::string_view kMachineInstaller = "SOFTWARE\\Classes\\Installer";
+constexpr std::string_view kUserInstaller = "SOFTWARE\\Microsoft\\Installer";
+constexpr std::string_view kAssemblies = "SOFTWARE\\Classes\\Installer\\Win32Assemblies";
+constexpr std::string_view kPackedOfficeSuffix = "000000F01FEC";
+constexpr size_t kPackedCodeLength = 32;
+constexpr std::string_view kFailedSeparator = " — ";
+constexpr std::string_view kErrorSeparator = "; ";
+
+struct UninstallRoot {
+  HiveSlot slot;
+  std::string_view path;
+};
+
+constexpr std::array<UninstallRoot, 3> kUninstallRoots = {{
+    {HiveSlot::Machine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+    {HiveSlot::Machine, "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+    {HiveSlot::User, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+}};
+
+std::string_view product_label() { return tr("продукт", "product"); }
+std::string_view package_label() { return tr("пакет", "package"); }
+
+std::string join_path(std::string_view a, std::string_view b) {
+  std::string path(a);
+  path += '\\';
+  path += b;
+  return path;
+}
+
+std::string ascii_upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool is_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A code as Windows Installer stores it: exactly 32 hexadecimal digits.
+bool is_packed_code(std::string_view code) {
+  if (code.size() != kPackedCodeLength) return false;
+  for (char c : code) {
+    if (!is_hex_digit(c)) return false;
+  }
+  return true;
+}
+
+// The braced GUID of a packed code; absent for anything that is no packed
+// code (another length, or characters that are no hexadecimal digits).
+std::optional<std::string> code_guid(std::string_view code) {
+  if (!is_packed_code(code)) return std::nullopt;
+  return packed_to_guid(code);
+}
+
+bool has_packed_office_suffix(std::string_view code) {
+  return is_packed_code(code) && ascii_upper(code).ends_with(kPackedOfficeSuffix);
+}
+
+bool begins_with_microsoft(std::string_view publisher) {
+  constexpr std::string_view kMicrosoft = "microsoft";
+  const std::string_view trimmed = trim_white_space(publisher);
+  return trimmed.size() >= kMicrosoft.size() && equal_ascii_ci(trimmed.substr(0, kMicrosoft.size()), kMicrosoft);
+}
+
+// The publisher Windows keeps for a product: the "Publisher" of its
+// InstallProperties under any user's UserData, else of its Uninstall key.
+bool published_by_microsoft(const EngineContext& ctx, const std::vector<std::string>& sids, std::string_view code) {
+  const sys::RegKey& machine = ctx.machine.hive(HiveSlot::Machine);
+  for (const std::string& sid : sids) {
+    const std::string path = join_path(join_path(join_path(join_path(kUserData, sid), "Products"), code),
+                                       "InstallProperties");
+    if (auto publisher = read_string_value(machine, path, "Publisher")) return begins_with_microsoft(*publisher);
+  }
+  if (auto guid = code_guid(code)) {
+    for (const UninstallRoot& root : kUninstallRoots) {
+      if (auto publisher = read_string_value(ctx.machine.hive(root.slot), join_path(root.path, *guid), "Publisher")) {
+        return begins_with_microsoft(*publisher);
+      }
+    }
+  }
+  return false;
+}
+
+// Offers one registration to the map: Office's by its code's suffix, or by
+// an Office-like name of a product that Microsoft published; for a single
+// family also of that family and no Click-to-Run component.
+void add_installer_product(const EngineContext& ctx, const std::vector<std::string>& sids,
+                           InstallerProductMap& map, std::string_view code, std::string_view name) {
+  const std::optional<std::string> guid = code_guid(code);
+  if (!has_packed_office_suffix(code)) {
+    if (!is_office_entry(name, "") || !published_by_microsoft(ctx, sids, code)) return;
+  }
+  if (ctx.target != ProductFamily::Everything) {
+    const std::string_view subkey = guid ? std::string_view(*guid) : std::string_view();
+    if (family_of(subkey, name) != ctx.target || is_click_to_run_component(subkey, name)) return;
+  }
+  map.emplace(ascii_upper(code), std::string(name));
+}
+
+// Deletes a key with its subkeys when it opens for reading; a failure's text
+// joins the product's errors. A key that does not open adds nothing.
+void delete_key_collect_error(const MachineContext& machine, std::vector<std::string>& errors, HiveSlot slot,
+                              const std::string& path) {
+  {
+    sys::RegKey key;
+    if (sys::reg_open_key_ex(machine.hive(slot), wide_from_wtf8(path), sys::reg::key_read, key) !=
+        sys::err::success) {
+      return;
+    }
+  }
+  const Status status = delete_key_tree(machine.hive(slot), path);
+  if (!status.ok()) errors.push_back(status.error());
+}
+
+// True only when the key opens and enumerates neither a subkey nor a value.
+bool key_is_empty(const sys::RegKey& root, const std::string& path) {
+  sys::RegKey key;
+  if (sys::reg_open_key_ex(root, wide_from_wtf8(path), sys::reg::key_read, key) != sys::err::success) return false;
+  std::array<char16_t, 256> name{};
+  uint32_t name_len = static_cast<uint32_t>(name.size());
+  if (sys::reg_enum_key_ex(key, 0, name.data(), name_len) != sys::err::no_more_items) return false;
+  name_len = static_cast<uint32_t>(name.size());
+  uint32_t type = 0;
+  std::array<uint8_t, 16> data{};
+  uint32_t data_size = static_cast<uint32_t>(data.size());
+  return sys::reg_enum_value(key, 0, name.data(), name_len, type, data.data(), data_size) ==
+         sys::err::no_more_items;
+}
+
+// The product's upgrade-code values, and the upgrade-code keys that their
+// deletion leaves empty. Records nothing; failures are ignored.
+void clean_upgrade_codes(const MachineContext& machine, const std::string& code) {
+  constexpr std::array<std::pair<HiveSlot, std::string_view>, 2> kRoots = {{
+      {HiveSlot::Machine, "SOFTWARE\\Classes\\Installer\\UpgradeCodes"},
+      {HiveSlot::User, "SOFTWARE\\Microsoft\\Installer\\UpgradeCodes"},
+  }};
+  for (const auto& [slot, root_path] : kRoots) {
+    const sys::RegKey& root = machine.hive(slot);
+    for (const std::string& upgrade : list_subkeys(root, root_path)) {
+      const std::string path = join_path(root_path, upgrade);
+      bool deleted = false;
+      for (const std::string& value : list_value_names(root, path)) {
+        if (value.size() != code.size() || !equal_ascii_ci(value, code)) continue;
+        sys::RegKey key;
+        if (sys::reg_open_key_ex(root, wide_from_wtf8(path), sys::reg::key_set_value, key) != sys::err::success) {
+          continue;
+        }
+        if (sys::reg_delete_value(key, wide_from_wtf8(value)) == sys::err::success) deleted = true;
+      }
+      if (deleted && key_is_empty(root, path)) (void)delete_key_tree(root, path);
+    }
+  }
+}
+
+std::string product_text(const std::string& code, const std::string& name) {
+  if (!name.empty()) return name;
+  if (auto guid = code_guid(code)) return *guid;
+  return code;
+}
+
+std::string joined(const std::vector<std::string>& errors) {
+  std::string text;
+  for (size_t i = 0; i < errors.size(); ++i) {
+    if (i > 0) text += kErrorSeparator;
+    text += errors[i];
+  }
+  return text;
+}
+
+// One product: its product and feature keys in both hives, its UserData
+// keys, its Uninstall keys, then (silently) its upgrade codes.
+void remove_product(EngineContext& ctx, const std::vector<std::string>& sids, const std::string& code,
+                    const std::string& name) {
+  std::string text = product_text(code, name);
+  if (ctx.dry_run) {
+    push_item(ctx, ItemKind::Normal, product_label(), std::move(text));
+    return;
+  }
+  std::vector<std::string> errors;
+  for (std::string_view kind : {std::string_view("Products"), std::string_view("Features")}) {
+    delete_key_collect_error(ctx.machine, errors, HiveSlot::Machine, join_path(join_path(kMachineInstaller, kind), code));
+    delete_key_collect_error(ctx.machine, errors, HiveSlot::User, join_path(join_path(kUserInstaller, kind), code));
+  }
+  for (const std::string& sid : sids) {
+    delete_key_collect_error(ctx.machine, errors, HiveSlot::Machine,
+                             join_path(join_path(join_path(kUserData, sid), "Products"), code));
+  }
+  if (auto guid = code_guid(code)) {
+    for (const UninstallRoot& root : kUninstallRoots) {
+      delete_key_collect_error(ctx.machine, errors, root.slot, join_path(root.path, *guid));
+    }
+  }
+  clean_upgrade_codes(ctx.machine, code);
+  if (errors.empty()) {
+    push_item(ctx, ItemKind::Normal, product_label(), std::move(text));
+  } else {
+    text += kFailedSeparator;
+    text += joined(errors);
+    push_item(ctx, ItemKind::Failed, product_label(), std::move(text));
+  }
+}
+
+// A patch that a product outside the map, registered under the same user,
+// also lists.
+bool patch_is_shared(const EngineContext& ctx, const InstallerProductMap& map, const std::string& sid,
+                     const std::string& patch) {
+  const sys::RegKey& machine = ctx.machine.hive(HiveSlot::Machine);
+  const std::string products = join_path(join_path(kUserData, sid), "Products");
+  for (const std::string& product : list_subkeys(machine, products)) {
+    if (map.contains(ascii_upper(product))) continue;
+    sys::RegKey key;
+    const std::string path = join_path(join_path(join_path(products, product), "Patches"), patch);
+    if (sys::reg_open_key_ex(machine, wide_from_wtf8(path), sys::reg::key_read, key) == sys::err::success) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The length of an existing file, read once more; 0 when that fails.
+uint64_t file_length(const std::string& path) {
+  sys::FindHandle find;
+  sys::FindData data;
+  if (sys::find_first_file(wide_from_wtf8(path), find, data) != sys::err::success) return 0;
+  return data.size;
+}
+
+// A cached package of the removed set: directly inside the Installer folder
+// (the parent compared ignoring ASCII case) and an existing file.
+bool is_cached_package(const std::string& installer_folder, const std::string& path) {
+  const std::optional<std::string> parent = winpath::parent(path);
+  if (!parent || parent->size() != installer_folder.size() || !equal_ascii_ci(*parent, installer_folder)) {
+    return false;
+  }
+  return is_existing_file(path);
+}
+
+void remove_package(EngineContext& ctx, const std::string& path) {
+  const uint64_t size = file_length(path);
+  std::string text = path + " (" + format_size(size) + ")";
+  if (ctx.dry_run) {
+    push_item(ctx, ItemKind::Normal, package_label(), std::move(text));
+    ctx.journal.add_removed_bytes(size);
+    return;
+  }
+  const Status status = delete_file(path);
+  if (status.ok()) {
+    push_item(ctx, ItemKind::Normal, package_label(), std::move(text));
+    ctx.journal.add_removed_bytes(size);
+  } else {
+    text += kFailedSeparator;
+    text += status.error();
+    push_item(ctx, ItemKind::Failed, package_label(), std::move(text));
+  }
+}
+
+// A cached GUID folder: a name of valid text, 38 bytes, braced, with the
+// Office GUID suffix in any letter case.
+bool is_office_guid_folder_name(std::string_view name) {
+  return is_valid_utf16(wide_from_wtf8(name)) && is_office_guid(name);
+}
+
+std::string bars_to_backslashes(std::string text) {
+  for (char& c : text) {
+    if (c == '|') c = '\\';
+  }
+  return text;
+}
+
+}  // namespace
+
+StepResult remove_installer_registrations(EngineContext& ctx) {
+  const bool everything = ctx.target == ProductFamily::Everything;
+  // The Microsoft uninstaller has not run yet: what it leaves is looked at
+  // after it (the list-of-programs step records the note).
+  if (ctx.dry_run && !everything && ctx.survey.record(ctx.target)) return std::nullopt;
+
+  const sys::RegKey& machine = ctx.machine.hive(HiveSlot::Machine);
+  const sys::RegKey& user = ctx.machine.hive(HiveSlot::User);
+  const std::vector<std::string> sids = list_subkeys(machine, kUserData);
+
+  // The products.
+  InstallerProductMap map;
+  const std::array<std::pair<const sys::RegKey*, std::string>, 2> product_roots = {{
+      {&machine, join_path(kMachineInstaller, "Products")},
+      {&user, join_path(kUserInstaller, "Products")},
+  }};
+  for (const auto& [root, path] : product_roots) {
+    for (const std::string& code : list_subkeys(*root, path)) {
+      const std::string name = read_string_value(*root, join_path(path, code), "ProductName").value_or("");
+      add_installer_product(ctx, sids, map, code, name);
+    }
+  }
+  for (const std::string& sid : sids) {
+    const std::string products = join_path(join_path(kUserData, sid), "Products");
+    for (const std::string& code : list_subkeys(machine, products)) {
+      const std::string name =
+          read_string_value(machine, join_path(join_path(products, code), "InstallProperties"), "DisplayName")
+              .value_or("");
+      add_installer_product(ctx, sids, map, code, name);
+    }
+  }
+
+  // Their cached packages and patches. A patch that a product outside the
+  // map still lists stays, with its cached package; its machine-wide key
+  // stays while any user's product outside the map lists it.
+  std::set<std::string> packages;
+  std::set<std::pair<std::string, std::string>> patches;
+  for (const std::string& sid : sids) {
+    for (const auto& [code, name] : map) {
+      const std::string base = join_path(join_path(join_path(kUserData, sid), "Products"), code);
+      if (auto path = read_string_value(machine, join_path(base, "InstallProperties"), "LocalPackage")) {
+        packages.insert(std::move(*path));
+      }
+      for (const std::string& patch : list_subkeys(machine, join_path(base, "Patches"))) patches.emplace(sid, patch);
+    }
+  }
+  std::set<std::string> shared_patches;  // upper-case patch codes
+  std::vector<std::pair<std::string, std::string>> removed_patches;
+  for (const auto& [sid, patch] : patches) {
+    if (patch_is_shared(ctx, map, sid, patch)) {
+      shared_patches.insert(ascii_upper(patch));
+    } else {
+      removed_patches.emplace_back(sid, patch);
+    }
+  }
+  std::set<std::string> kept_packages;  // ASCII lower case
+  for (const auto& [sid, patch] : patches) {
+    auto path = read_string_value(machine, join_path(join_path(join_path(kUserData, sid), "Patches"), patch),
+                                  "LocalPackage");
+    if (!path) continue;
+    if (shared_patches.contains(ascii_upper(patch))) {
+      kept_packages.insert(ascii_lower(*path));
+    } else {
+      packages.insert(std::move(*path));
+    }
+  }
+
+  for (const auto& [code, name] : map) remove_product(ctx, sids, code, name);
+
+  for (const auto& [sid, patch] : removed_patches) {
+    remove_key(ctx, HiveSlot::Machine, join_path(join_path(join_path(kUserData, sid), "Patches"), patch));
+    if (!shared_patches.contains(ascii_upper(patch))) {
+      remove_key(ctx, HiveSlot::Machine, join_path(join_path(kMachineInstaller, "Patches"), patch));
+    }
+  }
+
+  if (!everything) return std::nullopt;
+
+  const std::optional<std::string> installer_folder = winpath::join(ctx.machine.system_root, "Installer");
+  if (installer_folder) {
+    for (const std::string& path : packages) {
+      if (kept_packages.contains(ascii_lower(path))) continue;
+      if (is_cached_package(*installer_folder, path)) remove_package(ctx, path);
+    }
+    for (const std::string& folder : list_subdirs(*installer_folder)) {
+      if (is_office_guid_folder_name(winpath::file_name(folder))) remove_folder(ctx, folder);
+    }
+  }
+  for (const std::string& name : list_subkeys(machine, kAssemblies)) {
+    if (is_office_path(bars_to_backslashes(name))) remove_key(ctx, HiveSlot::Machine, join_path(kAssemblies, name));
+  }
+  return std::nullopt;
+}
 
 }  // namespace zv

@@ -1,9 +1,324 @@
+// Steps 6 and 8: Office's entries in Windows' list of installed programs
+// (the Uninstall keys), and the Start-menu shortcuts of the chosen product
+// families with, for Everything, the Office folders of the Start menu that
+// they leave empty.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/removal.h"
 #include "engine/steps.h"
+#include "office/entries.h"
+#include "office/rules.h"
+#include "office/survey.h"
+#include "os/files.h"
+#include "os/process.h"
+#include "os/registry.h"
+#include "os/sys_shell.h"
+#include "text/language.h"
+#include "text/lower.h"
+#include "text/trim.h"
+#include "text/utf.h"
+#include "text/winpath.h"
 
 namespace zv {
 
-// Not built yet: record nothing and let the run go on.
-StepResult remove_program_entries(EngineContext&) { return std::nullopt; }
-StepResult remove_shortcuts(EngineContext&) { return std::nullopt; }
+namespace {
+
+constexpr std::string_view kFailedSeparator = " — ";
+constexpr std::string_view kStartMenuPrograms = "Microsoft\\Windows\\Start Menu\\Programs";
+constexpr uint32_t kLinkPathUnits = 1024;
+
+std::string failed_text(std::string text, std::string_view reason) {
+  text += kFailedSeparator;
+  text += reason;
+  return text;
+}
+
+bool failed(uint32_t hr) { return (hr & 0x80000000u) != 0; }
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+// ---- List of programs ------------------------------------------------------------
+
+std::string_view entry_label() { return tr("запис", "entry"); }
+
+// The entry is Microsoft's own registration: its key name alone marks it as
+// Office (an Office GUID, a Click-to-Run product id), or its publisher is
+// Microsoft. A display name that only mentions Office, as other vendors'
+// products and add-ins do ("SoftMaker Office Professional 2021", "Grammarly
+// for Microsoft Office Suite"), is not enough to delete another program's
+// registration.
+bool is_microsoft_entry(const MachineContext& machine, const UninstallEntry& entry) {
+  if (is_office_entry("", entry.subkey)) return true;
+  const auto publisher = read_string_value(machine.hive(entry.hive), entry.key_path, "Publisher");
+  if (!publisher) return false;
+  const std::string_view p = trim_white_space(*publisher);
+  constexpr std::string_view kMicrosoft = "microsoft";
+  if (p.size() < kMicrosoft.size() || !equal_ascii_ci(p.substr(0, kMicrosoft.size()), kMicrosoft))
+    return false;
+  // A whole first word: "Microsoft", "Microsoft Corporation", "Microsoft Corp.".
+  return p.size() == kMicrosoft.size() || p[kMicrosoft.size()] == ' ' || p[kMicrosoft.size()] == ',' ||
+         p[kMicrosoft.size()] == '.';
+}
+
+bool entry_is_for_target(const UninstallEntry& entry, ProductFamily target) {
+  if (target == ProductFamily::Everything) return true;
+  return family_of(entry.subkey, entry.display_name) == target &&
+         !is_click_to_run_component(entry.subkey, entry.display_name);
+}
+
+void remove_entry(EngineContext& ctx, const UninstallEntry& entry) {
+  std::string text = entry.display_name.empty() ? entry.subkey : entry.display_name;
+  if (ctx.dry_run) {
+    push_item(ctx, ItemKind::Normal, entry_label(), std::move(text));
+    return;
+  }
+  const Status deleted = delete_key_tree(ctx.machine.hive(entry.hive), entry.key_path);
+  if (deleted) {
+    push_item(ctx, ItemKind::Normal, entry_label(), std::move(text));
+  } else {
+    push_item(ctx, ItemKind::Failed, entry_label(), failed_text(std::move(text), deleted.error()));
+  }
+}
+
+// ---- Shortcuts ---------------------------------------------------------------------
+
+struct ShortcutAppName {
+  std::string_view name;
+  ProductFamily family;
+};
+
+// The application names by which a shortcut without a target is recognised,
+// in the order they are tried (lower case).
+constexpr std::array<ShortcutAppName, 14> kShortcutAppNames = {{
+    {"word", ProductFamily::Office},
+    {"excel", ProductFamily::Office},
+    {"powerpoint", ProductFamily::Office},
+    {"outlook", ProductFamily::Office},
+    {"onenote", ProductFamily::Office},
+    {"access", ProductFamily::Office},
+    {"publisher", ProductFamily::Office},
+    {"lync", ProductFamily::Office},
+    {"infopath", ProductFamily::Office},
+    {"skype for business", ProductFamily::Office},
+    {"skype для бізнесу", ProductFamily::Office},
+    {"skype для бизнеса", ProductFamily::Office},
+    {"visio", ProductFamily::Visio},
+    {"project", ProductFamily::Project},
+}};
+
+std::string_view shortcut_label() { return tr("ярлик", "shortcut"); }
+
+// The text without the white space at its start.
+std::string_view trim_start(std::string_view text) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t next = pos;
+    if (!is_white_space(next_code_point(text, next))) break;
+    pos = next;
+  }
+  return text.substr(pos);
+}
+
+bool is_four_digits(std::string_view text) {
+  if (text.size() != 4) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// What may follow an application's name in a shortcut's name: an edition
+// mark or a year.
+bool is_name_suffix(std::string_view rest) {
+  if (rest == "(classic)" || rest == "ltsc" || is_four_digits(rest)) return true;
+  return starts_with(rest, "ltsc ") && is_four_digits(trim_white_space(rest.substr(5)));
+}
+
+bool is_valid_unicode(std::string_view text) { return is_valid_utf16(wide_from_wtf8(text)); }
+
+// The link file's name without its last extension; empty when the name is
+// not valid Unicode.
+std::string shortcut_name(std::string_view path) {
+  std::string_view name = winpath::file_name(path);
+  if (!is_valid_unicode(name)) return {};
+  const size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos) name = name.substr(0, dot);
+  return std::string(name);
+}
+
+// The family a shortcut's name stands for, when it names an Office program
+// the way the Start menu does ("Word", "Microsoft Word 2016", "Outlook
+// (classic)", "PowerPoint LTSC 2021").
+std::optional<ProductFamily> family_of_shortcut_name(std::string_view shortcut_name) {
+  const std::string lowered = to_lower(trim_white_space(shortcut_name));
+  std::string_view n = lowered;
+  if (n.size() >= 10 && starts_with(n, "microsoft ")) n = trim_start(n.substr(10));
+  if (n.size() >= 7 && starts_with(n, "office ")) n = trim_start(n.substr(7));
+  for (const ShortcutAppName& row : kShortcutAppNames) {
+    if (!starts_with(n, row.name)) continue;
+    if (n.size() == row.name.size()) return row.family;
+    if (n[row.name.size()] == ' ' && is_name_suffix(trim_white_space(n.substr(row.name.size() + 1)))) {
+      return row.family;
+    }
+  }
+  return std::nullopt;
+}
+
+// A link target inside Office's own folders. Like is_office_path, but a
+// "\Microsoft Office" folder counts only as a whole folder name or with a
+// version number ("Microsoft Office", "Microsoft Office 15"): another
+// vendor's "C:\Program Files\Microsoft Office Tools" is not Office's.
+bool is_office_link_target(std::string_view target) {
+  if (contains_ci(target, "0000000FF1CE}")) return true;
+  const std::string lower = to_lower(target);
+  if (lower.find("\\clicktorun") != std::string::npos) return true;
+  if (lower.find("\\microsoft shared\\office1") != std::string::npos) return true;
+  constexpr std::string_view kOfficeFolder = "\\microsoft office";
+  for (size_t at = lower.find(kOfficeFolder); at != std::string::npos;
+       at = lower.find(kOfficeFolder, at + 1)) {
+    std::string_view rest = std::string_view(lower).substr(at + kOfficeFolder.size());
+    if (rest.empty() || rest.front() == '\\' || rest.front() == '/') return true;
+    if (rest.front() != ' ') continue;
+    rest.remove_prefix(1);
+    size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    if (digits > 0 && (digits == rest.size() || rest[digits] == '\\' || rest[digits] == '/')) return true;
+  }
+  return false;
+}
+
+// The link's target path as stored (environment variables not expanded);
+// empty when the link cannot be read or holds no path.
+std::string read_link_target(const std::string& path) {
+  (void)sys::co_initialize_mta();  // S_FALSE once the thread has COM; never undone
+  sys::ComObject link;
+  sys::Wide target;
+  if (failed(sys::create_shell_link(link)) || !link ||
+      failed(sys::shell_link_load(link, wide_from_wtf8(path))) ||
+      failed(sys::shell_link_get_path(link, kLinkPathUnits, sys::shell::slgp_rawpath, target))) {
+    // A failing call may leave an error object that would otherwise describe
+    // a later, unrelated failure on this thread.
+    (void)sys::take_com_error_description();
+    return {};
+  }
+  return utf8_from_wide_lossy(target);
+}
+
+bool is_chosen(ProductFamily family, ProductFamily target) {
+  return target == ProductFamily::Everything || family == target;
+}
+
+bool is_family_program(std::string_view target, ProductFamily family) {
+  const std::string stem = exe_stem(target);
+  for (std::string_view program : family_executables(family)) {
+    if (stem == program) return true;
+  }
+  return false;
+}
+
+bool link_goes(const std::string& name, const std::string& target, ProductFamily chosen) {
+  if (target.empty()) {
+    const auto family = family_of_shortcut_name(name);
+    return family && is_chosen(*family, chosen);
+  }
+  if (!is_office_link_target(target)) return false;
+  return chosen == ProductFamily::Everything || is_family_program(target, chosen);
+}
+
+void remove_link(EngineContext& ctx, const std::string& path, std::string text) {
+  if (ctx.dry_run) {
+    push_item(ctx, ItemKind::Normal, shortcut_label(), std::move(text));
+    return;
+  }
+  // delete_file clears the read-only attribute first.
+  const Status deleted = delete_file(path);
+  if (deleted) {
+    push_item(ctx, ItemKind::Normal, shortcut_label(), std::move(text));
+  } else {
+    push_item(ctx, ItemKind::Failed, shortcut_label(), failed_text(std::move(text), deleted.error()));
+  }
+}
+
+void remove_root_links(EngineContext& ctx, const std::string& root) {
+  std::vector<std::string> links;
+  walk_files(root, &links, collect_lnk);
+  for (const std::string& path : links) {
+    const std::string target = read_link_target(path);
+    const std::string name = shortcut_name(path);
+    if (!link_goes(name, target, ctx.target)) continue;
+    remove_link(ctx, path, target.empty() ? name : name + " → " + target);
+  }
+}
+
+bool is_office_start_menu_folder(std::string_view name) {
+  return starts_with(name, "Microsoft Office") || starts_with(name, "Office 20");
+}
+
+void remove_empty_office_folders(EngineContext& ctx, const std::string& root) {
+  for (const std::string& folder : list_subdirs(root)) {
+    std::string name(winpath::file_name(folder));
+    if (!is_valid_unicode(name)) name.clear();
+    if (!is_office_start_menu_folder(name)) continue;
+    // A folder that cannot be listed cannot be seen to be empty: it is left
+    // alone, or the removal below would take whatever it holds once a later
+    // listing succeeds.
+    if (!FolderListing(folder).ok()) continue;
+    uint32_t files = 0;
+    walk_files(folder, &files, count_file);
+    if (ctx.dry_run) {
+      push_item(ctx, ItemKind::Normal, tr("тека меню «Пуск», якщо спорожніє", "Start menu folder, if empty"),
+                std::move(name));
+      continue;
+    }
+    if (files != 0) continue;
+    if (remove_dir_tree(folder)) {
+      push_item(ctx, ItemKind::Normal, tr("тека меню «Пуск»", "Start menu folder"), std::move(name));
+    } else {
+      push_item(
+          ctx, ItemKind::Failed, tr("тека меню «Пуск»", "Start menu folder"),
+          failed_text(std::move(name), tr("теку не вдалося видалити", "the folder could not be removed")));
+    }
+  }
+}
+
+}  // namespace
+
+StepResult remove_program_entries(EngineContext& ctx) {
+  const bool single = ctx.target != ProductFamily::Everything;
+  if (ctx.dry_run && single && ctx.survey.record(ctx.target)) {
+    // The standard uninstall runs first and removes most entries itself;
+    // what it leaves is known only then.
+    push_item(ctx, ItemKind::Note, "",
+              std::string(tr("після штатного видалення перевірить, чи не лишилося записів",
+                             "checks for left-over entries after the standard uninstall")));
+  } else {
+    for (const UninstallEntry& entry : list_uninstall_entries(ctx.machine)) {
+      if (!entry_is_for_target(entry, ctx.target) || !is_microsoft_entry(ctx.machine, entry)) continue;
+      remove_entry(ctx, entry);
+    }
+  }
+  // For Everything the Installer registrations are a step of their own.
+  if (single) remove_installer_registrations(ctx);
+  return std::nullopt;
+}
+
+StepResult remove_shortcuts(EngineContext& ctx) {
+  std::vector<std::string> roots;
+  if (auto all_users = winpath::join(ctx.machine.program_data, kStartMenuPrograms))
+    roots.push_back(*all_users);
+  if (auto user = winpath::join(ctx.machine.roaming_app_data, kStartMenuPrograms)) roots.push_back(*user);
+  for (const std::string& root : roots) {
+    remove_root_links(ctx, root);
+    if (ctx.target == ProductFamily::Everything) remove_empty_office_folders(ctx, root);
+  }
+  return std::nullopt;
+}
 
 }  // namespace zv

@@ -176,8 +176,8 @@ std::string apply_file_list(sim::Machine& machine, std::string_view text) {
         machine.add_folder(entry.path, attributes);
         break;
       case FileListEntry::Kind::Link:
-        // A shell link file; its target is not simulated yet.
-        machine.add_file(entry.path, 1024, attributes);
+        // A shell link file with its target path, or with none.
+        machine.add_shell_link(entry.path, entry.link_target, attributes);
         break;
       case FileListEntry::Kind::File:
         if (entry.pe_machine != 0) machine.set_file_contents(entry.path, program_header(entry.pe_machine));
@@ -218,6 +218,8 @@ void windows_base(sim::Machine& m) {
     m.add_folder(dir);
   }
   m.add_process({"explorer.exe", 1, "S-1-5-21-1000-1000-1000-1001", "C:\\windows\\explorer.exe"});
+  // Explorer as a program that can be started again (and then runs on).
+  m.add_program("C:\\windows\\explorer.exe", {.never_ends = true});
 }
 
 std::string scenario_dir(std::string_view name) {

@@ -160,6 +160,9 @@ std::string_view call_name(Call call) {
     case Call::CredEnumerate: return "CredEnumerate";
     case Call::CredDelete: return "CredDelete";
     case Call::ReadPipe: return "ReadPipe";
+    case Call::CreateShellLink: return "CreateShellLink";
+    case Call::LoadShellLink: return "LoadShellLink";
+    case Call::GetLinkPath: return "GetLinkPath";
   }
   return "?";
 }

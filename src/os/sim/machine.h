@@ -87,6 +87,9 @@ enum class Call {
   CredEnumerate,     // the filter
   CredDelete,        // the target name
   ReadPipe,          // program path of the captured child
+  CreateShellLink,   // "" (CoCreateInstance of the shell's link object)
+  LoadShellLink,     // the link file's path (IPersistFile::Load)
+  GetLinkPath,       // the loaded link file's path (IShellLinkW::GetPath)
 };
 
 // The call's name as the change log writes it ("RegDeleteTree").
@@ -345,7 +348,28 @@ class Machine {
   // read.
 
   // ---- shell links ----
+  // A shell link file (.lnk) at `path` (parents created) whose target path is
+  // `target` exactly as IShellLinkW::SetPath was given it, or, without one, a
+  // link to a shell-namespace item (GetPath gives S_FALSE and an empty text).
+  // The file's bytes are the simulation's own link form: the link header's
+  // size and class id, then the target. The shell's link object loads only
+  // such files: any other file fails to load with E_FAIL, a folder with
+  // E_ACCESSDENIED, a missing path with the HRESULT of its Win32 error. Faults:
+  // Call::CreateShellLink (""), Call::LoadShellLink (the path as loaded),
+  // Call::GetLinkPath (the loaded link's path). CoCreateInstance fails with
+  // CO_E_NOTINITIALIZED on a thread that has not initialised COM.
+  void add_shell_link(std::string_view path, std::optional<std::string> target, uint32_t attributes = 0);
   // ---- Explorer and folder names ----
+  // Windows starting its shell again by itself. Once no "explorer.exe"
+  // process runs and at least one has ended, a new "explorer.exe" (session,
+  // user and image of the last one that ended) starts during the
+  // `pauses`-th pause (sys::pause_for_shell) of a program waiting for it, so
+  // its next look at the process list finds it; `pauses` 0 counts as 1.
+  // Absent, the default: the shell never comes back by itself. The restart is
+  // Windows's doing, not the program's: it is not in the change log.
+  void set_shell_restart(std::optional<uint32_t> pauses);
+  // How often the shell came back by itself.
+  uint32_t shell_restarts() const;
   // ---- Windows Installer ----
   // ---- Office folders and registry ----
 

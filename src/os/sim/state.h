@@ -290,7 +290,23 @@ struct Machine::State {
   std::shared_ptr<RegNode>& hive(Root root) { return hives[static_cast<size_t>(root)]; }
 
   // ---- shell links ----
+  // The link objects made by sys::create_shell_link, by handle value (a
+  // ComServices handle, so that com_release takes it): what the object's last
+  // successful Load read. Entries of released objects are dropped when the
+  // next object is made.
+  struct ShellLinkObject {
+    bool loaded = false;
+    std::optional<Wide> target;  // the loaded link's path; absent: it holds none
+    std::string path;            // the link file as loaded (the GetLinkPath subject)
+  };
+  std::map<uintptr_t, ShellLinkObject> shell_links;
   // ---- Explorer and folder names ----
+  // Windows starting its shell again by itself: after this many pauses
+  // (sys::pause_for_shell) with no "explorer.exe" running but one ended, a
+  // new one runs; absent: the shell never comes back by itself.
+  std::optional<uint32_t> shell_restart_pauses;
+  uint32_t pauses_without_shell = 0;  // counted since the shell was last seen
+  uint32_t shell_restarts = 0;
   // ---- Windows Installer ----
   // ---- Office folders and registry ----
 };

@@ -1,0 +1,136 @@
+// Simulated shell links: .lnk files in the simulation's own link form, and
+// the shell's link object that loads them and gives their target path.
+#include <algorithm>
+
+#include "os/sim/state.h"
+#include "os/sys_shell.h"
+#include "text/utf.h"
+
+namespace zv::sim {
+
+namespace {
+
+constexpr uint32_t kEAccessDenied = 0x80070005u;
+
+// The start of every link file: HeaderSize 0x4C and the link class id
+// {00021401-0000-0000-C000-000000000046}, as the shell writes them. What
+// follows is this simulation's own: at kBodyOffset one byte telling whether
+// the link holds a path, a 32-bit little-endian count of UTF-16 units and
+// the units, little-endian.
+constexpr uint8_t kHeader[20] = {0x4C, 0x00, 0x00, 0x00, 0x01, 0x14, 0x02, 0x00, 0x00, 0x00,
+                                 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+constexpr size_t kBodyOffset = 0x4C;
+
+std::vector<uint8_t> encode_link(const std::optional<std::string>& target) {
+  std::vector<uint8_t> bytes(kBodyOffset, 0);
+  std::copy(std::begin(kHeader), std::end(kHeader), bytes.begin());
+  const Wide units = target ? wide_from_wtf8(*target) : Wide();
+  bytes.push_back(target ? 1 : 0);
+  const uint32_t count = static_cast<uint32_t>(units.size());
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(count >> shift));
+  for (char16_t unit : units) {
+    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+  return bytes;
+}
+
+// The target a link file holds: absent when the bytes are no link (the
+// outer optional), or when the link holds no path (the inner one).
+std::optional<std::optional<Wide>> decode_link(const FileNode& file) {
+  const std::vector<uint8_t>& b = file.contents;
+  if (b.size() < kBodyOffset + 5 || file.size != b.size()) return std::nullopt;
+  if (!std::equal(std::begin(kHeader), std::end(kHeader), b.begin())) return std::nullopt;
+  const bool has_path = b[kBodyOffset] != 0;
+  uint32_t count = 0;
+  for (int i = 0; i < 4; ++i) count |= static_cast<uint32_t>(b[kBodyOffset + 1 + i]) << (8 * i);
+  const size_t start = kBodyOffset + 5;
+  if ((b.size() - start) / 2 < count) return std::nullopt;
+  if (!has_path) return std::optional<Wide>();
+  Wide units;
+  for (uint32_t i = 0; i < count; ++i) {
+    units.push_back(static_cast<char16_t>(b[start + 2 * i] | (b[start + 2 * i + 1] << 8)));
+  }
+  return std::optional<Wide>(std::move(units));
+}
+
+}  // namespace
+
+void Machine::add_shell_link(std::string_view path, std::optional<std::string> target, uint32_t attributes) {
+  auto l = lock(*state_);
+  std::vector<uint8_t> bytes = encode_link(target);
+  const uint64_t size = bytes.size();
+  set_file_contents(path, std::move(bytes));
+  add_file(path, size, attributes);
+}
+
+}  // namespace zv::sim
+
+namespace zv::sys {
+
+using sim::Installed;
+
+uint32_t create_shell_link(ComObject& link) {
+  Installed s("create_shell_link");
+  link.reset();
+  if (auto code = s->fault(sim::Call::CreateShellLink, "")) return *code;
+  if (s->com_threads.count(std::this_thread::get_id()) == 0) return shell::co_e_notinitialized;
+  for (auto it = s->shell_links.begin(); it != s->shell_links.end();) {
+    it = s->handles.count(it->first) == 0 ? s->shell_links.erase(it) : std::next(it);
+  }
+  const uintptr_t value = s->add_handle(sim::ComServices{});
+  s->shell_links.emplace(value, sim::Machine::State::ShellLinkObject{});
+  link = ComObject(value, true);
+  return err::success;
+}
+
+namespace {
+
+sim::Machine::State::ShellLinkObject* link_object(sim::Machine::State& s, const ComObject& link) {
+  if (s.handle<sim::ComServices>(link.value()) == nullptr) return nullptr;
+  auto it = s.shell_links.find(link.value());
+  return it == s.shell_links.end() ? nullptr : &it->second;
+}
+
+uint32_t hresult_of(uint32_t win32) { return 0x80070000u | (win32 & 0xFFFFu); }
+
+}  // namespace
+
+uint32_t shell_link_load(const ComObject& link, WideView path) {
+  Installed s("shell_link_load");
+  auto* object = link_object(*s, link);
+  if (object == nullptr) return shell::e_invalidarg;
+  uint32_t error = 0;
+  auto parsed = sim::parse_path(path, error);
+  const std::string subject = parsed ? parsed->text : wtf8_from_wide(path);
+  if (auto code = s->fault(sim::Call::LoadShellLink, subject)) return *code;
+  if (!parsed) return hresult_of(error);
+  const sim::Resolved r = sim::resolve(*s, *parsed, true);
+  if (r.error != 0) return hresult_of(r.error);
+  if (r.node->is_directory()) return sim::kEAccessDenied;
+  auto target = sim::decode_link(*r.node);
+  if (!target) return shell::e_fail;
+  object->loaded = true;
+  object->target = std::move(*target);
+  object->path = subject;
+  return err::success;
+}
+
+uint32_t shell_link_get_path(const ComObject& link, uint32_t capacity, uint32_t flags, Wide& out) {
+  (void)flags;  // the simulation stores the path as given: raw and expanded alike
+  Installed s("shell_link_get_path");
+  out.clear();
+  auto* object = link_object(*s, link);
+  if (object == nullptr || capacity == 0) return shell::e_invalidarg;
+  if (auto code = s->fault(sim::Call::GetLinkPath, object->path)) return *code;
+  if (!object->loaded || !object->target) return shell::s_false;
+  // The buffer holds capacity - 1 units and the NUL; the text ends at its
+  // first NUL.
+  Wide text = object->target->substr(0, capacity - 1);
+  const size_t nul = text.find(u'\0');
+  if (nul != Wide::npos) text.resize(nul);
+  out = std::move(text);
+  return err::success;
+}
+
+}  // namespace zv::sys

@@ -1,0 +1,56 @@
+// Shell-link primitives: the shell's link object, loading a .lnk file and
+// reading its target path.
+#include "os/win32/com_support.h"  // first: windows.h before the other system headers
+
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <vector>
+
+#include "os/sys_shell.h"
+
+namespace zv::sys {
+
+using win::as;
+using win::hr;
+
+uint32_t create_shell_link(ComObject& link) {
+  link.reset();
+  IShellLinkW* object = nullptr;
+  HRESULT h = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                               reinterpret_cast<void**>(&object));
+  if (object != nullptr) {
+    if (SUCCEEDED(h)) {
+      link = ComObject(win::to_value(object), true);
+    } else {
+      object->Release();
+    }
+  }
+  return hr(h);
+}
+
+uint32_t shell_link_load(const ComObject& link, WideView path) {
+  if (!link) return shell::e_invalidarg;
+  IPersistFile* file = nullptr;
+  HRESULT h = as<IShellLinkW>(link)->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+  if (FAILED(h) || file == nullptr) return hr(FAILED(h) ? h : E_NOINTERFACE);
+  const std::wstring name = win::wstr(path);
+  h = file->Load(name.c_str(), STGM_READ);
+  file->Release();
+  return hr(h);
+}
+
+uint32_t shell_link_get_path(const ComObject& link, uint32_t capacity, uint32_t flags, Wide& out) {
+  out.clear();
+  if (!link || capacity == 0) return shell::e_invalidarg;
+  std::vector<wchar_t> buffer(capacity, L'\0');
+  HRESULT h = as<IShellLinkW>(link)->GetPath(buffer.data(), static_cast<int>(capacity), nullptr, flags);
+  size_t length = 0;
+  while (length < buffer.size() && buffer[length] != L'\0') ++length;
+  out = win::from_wstr(buffer.data(), length);
+  return hr(h);
+}
+
+}  // namespace zv::sys
