@@ -29,7 +29,7 @@ SCENARIOS = os.path.join(SOURCE, "tests", "scenarios")
 # same list as the simulation's report test.
 REPORT_CASES = [
     ("office", "en", False), ("visio", "en", False), ("project", "en", False),
-    ("", "en", False), ("office", "uk", True), ("", "uk", False),
+    ("", "en", False), ("office", "uk", True), ("", "uk", False), ("", "en", True),
 ]
 
 # Registry trees that Wine itself keeps changing while programs run; they say

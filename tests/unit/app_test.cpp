@@ -95,7 +95,7 @@ TEST_F(EntryTest, OptionValuesAsTyped) {
       {"/lang en /product VISIO", "visio-en"},
       {"/lang en /product word", "everything-en"},
       {"/lang en /product", "everything-en"},
-      {"/lang en /user", "everything-en"},  // Everything's plan does not change
+      {"/lang en /user", "everything-en-user"},
       {"/product office /user /lang uk", "office-uk-user"},
   };
   for (const Case& c : cases) {

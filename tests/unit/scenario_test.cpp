@@ -116,7 +116,7 @@ struct ReportCase {
 };
 const ReportCase kReportCases[] = {
     {"office", "en", false}, {"visio", "en", false},  {"project", "en", false},
-    {"", "en", false},       {"office", "uk", true},  {"", "uk", false},
+    {"", "en", false},       {"office", "uk", true},  {"", "uk", false}, {"", "en", true},
 };
 
 std::string report_file(const std::string& scenario, const ReportCase& c) {
