@@ -146,7 +146,8 @@ class Prefix:
                     attrs = os.getxattr(full, "user.DOSATTRIB", follow_symlinks=False)
                 except OSError:
                     attrs = b""
-                listing.append("%s %d %o %s" % (os.path.join(rel, name), 0 if name.endswith("/") else st.st_size,
+                entry = os.path.normpath(os.path.join(rel, name.rstrip("/"))) + ("/" if name.endswith("/") else "")
+                listing.append("%s %d %o %s" % (entry, 0 if name.endswith("/") else st.st_size,
                                                 st.st_mode, attrs.decode("latin-1")))
         parts.append("\n".join(listing))
         return parts
@@ -246,6 +247,27 @@ def file_paths(listing):
     return {line.rsplit(" ", 3)[0].rstrip("/").upper() for line in listing.splitlines() if line}
 
 
+def removed_roots(before, after):
+    """The outermost keys and files that a run removed, as "gone" lines in
+    their own spelling (for writing a scenario's expectation file)."""
+    keys_after = registry_keys(after[0]) | registry_keys(after[1])
+    files_after = file_paths(after[2])
+    gone = []
+    keys = [line[1:-1] for text in before[:2] for line in text.splitlines()
+            if line.startswith("[") and line.endswith("]")]
+    for key in sorted(keys, key=str.upper):
+        if key.upper() not in keys_after and not any(key.upper().startswith(g.upper() + "\\") for g in gone):
+            gone.append(key)
+    lines = ["gone " + k.replace("HKEY_LOCAL_MACHINE", "HKLM", 1).replace("HKEY_CURRENT_USER", "HKCU", 1)
+             for k in gone]
+    files = []
+    for line in sorted(before[2].splitlines(), key=str.upper):
+        path = line.rsplit(" ", 3)[0].rstrip("/")
+        if path.upper() not in files_after and not any(path.upper().startswith(f.upper() + "/") for f in files):
+            files.append(path)
+    return lines + ["gone C:\\" + f.replace("/", "\\") for f in files]
+
+
 def as_key(path):
     root, _, rest = path.partition("\\")
     root = {"HKLM": "HKEY_LOCAL_MACHINE", "HKCU": "HKEY_CURRENT_USER"}[root]
@@ -278,6 +300,8 @@ def test_live(build, scenario, target):
         code = prefix.wine("C:\\zv\\zvlive.exe", target, "C:\\zv\\live.txt", timeout=900)
         after = prefix.snapshot()
         report = read_report(prefix.unix("C:\\zv\\live.txt")).decode("utf-8")
+        if os.environ.get("ZV_LIVE_REMOVED"):
+            print("\n".join(removed_roots(before, after)))
         failures = []
         if code != 0:
             failures.append("zvlive exit code %d" % code)
