@@ -142,6 +142,26 @@ TEST_P(ScenarioTest, DryRunReportsMatchTheExpectedText) {
   EXPECT_TRUE(changes().empty());
 }
 
+// A live run of each target on a fresh copy of the machine, in English.
+TEST_P(ScenarioTest, LiveRunReportsMatchTheExpectedText) {
+  for (const char* product : {"office", "visio", "project", ""}) {
+    sim::Machine machine;
+    sim::SimInstall install(machine);
+    testing::load_scenario(machine, GetParam());
+    set_language(Language::English);
+    std::vector<std::string> args = {"z.exe", "/product", product};
+    const ProductFamily target = read_report_options(args, args, "").target;
+    const RunReport run = run_with_report(target, false, false);
+    const std::string path = testing::scenario_dir(GetParam()) + "/expected/live-" +
+                             (*product ? product : "everything") + ".txt";
+    if (std::getenv("ZV_UPDATE_EXPECTED")) {
+      std::ofstream(path, std::ios::binary) << run.text;
+      continue;
+    }
+    EXPECT_EQ(run.text, testing::read_test_file(path)) << path;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Machines, ScenarioTest,
                          ::testing::Values("c2r365", "msi2016", "leftovers", "clean", "lookalikes"));
 
