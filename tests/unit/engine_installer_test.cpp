@@ -15,14 +15,12 @@
 #include "office/survey.h"
 #include "os/machine.h"
 #include "scenario.h"
+#include "report_items.h"
 #include "sim_fixture.h"
 #include "text/language.h"
 
 namespace zv {
 
-static void PrintTo(const ReportItem& item, std::ostream* os) {
-  *os << "{" << static_cast<int>(item.kind) << " \"" << item.label << "\" \"" << item.text << "\"}";
-}
 
 namespace {
 

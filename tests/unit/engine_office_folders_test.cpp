@@ -16,14 +16,12 @@
 #include "os/error.h"
 #include "os/machine.h"
 #include "scenario.h"
+#include "report_items.h"
 #include "sim_fixture.h"
 #include "text/lower.h"
 
 namespace zv {
 
-static void PrintTo(const ReportItem& item, std::ostream* os) {
-  *os << "{" << static_cast<int>(item.kind) << " \"" << item.label << "\" \"" << item.text << "\"}";
-}
 
 namespace {
 
@@ -37,9 +35,9 @@ constexpr const char* kLock = "C:\\ProgramData\\Microsoft\\Office\\ClickToRunPac
 constexpr const char* kLocal = "C:\\users\\tester\\AppData\\Local";
 constexpr const char* kRoaming = "C:\\users\\tester\\AppData\\Roaming";
 
-ReportItem normal(std::string label, std::string text) { return {std::move(text), std::move(label), ItemKind::Normal}; }
-ReportItem failed(std::string label, std::string text) { return {std::move(text), std::move(label), ItemKind::Failed}; }
-ReportItem kept(std::string text) { return {std::move(text), "add-ins", ItemKind::Kept}; }
+using testing::failed;
+using testing::kept;
+using testing::normal;
 ReportItem key(std::string text) { return normal("key", std::move(text)); }
 
 bool below_or_at(std::string_view path, std::string_view folder) {

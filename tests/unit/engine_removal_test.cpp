@@ -7,14 +7,12 @@
 #include "office/survey.h"
 #include "os/files.h"
 #include "os/sys_security.h"
+#include "report_items.h"
 #include "sim_fixture.h"
 #include "text/utf.h"
 
 namespace zv {
 
-static void PrintTo(const ReportItem& item, std::ostream* os) {
-  *os << "{" << static_cast<int>(item.kind) << " \"" << item.label << "\" \"" << item.text << "\"}";
-}
 
 namespace {
 
@@ -25,13 +23,9 @@ using sim::Root;
 constexpr std::string_view kInUseEn = "some files are in use; restart the computer and repeat";
 constexpr std::string_view kInUseUk = "частина файлів зайнята; перезавантажте комп'ютер і повторіть";
 
-ReportItem normal(std::string_view label, std::string text) {
-  return {std::move(text), std::string(label), ItemKind::Normal};
-}
-ReportItem failed(std::string_view label, std::string text) {
-  return {std::move(text), std::string(label), ItemKind::Failed};
-}
-ReportItem kept(std::string text) { return {std::move(text), "add-ins", ItemKind::Kept}; }
+using testing::failed;
+using testing::kept;
+using testing::normal;
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
   std::sort(v.begin(), v.end());

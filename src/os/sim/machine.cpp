@@ -163,6 +163,8 @@ std::string_view call_name(Call call) {
     case Call::CreateShellLink: return "CreateShellLink";
     case Call::LoadShellLink: return "LoadShellLink";
     case Call::GetLinkPath: return "GetLinkPath";
+    case Call::RegSetValue: return "RegSetValue";
+    case Call::ChangeNotify: return "ChangeNotify";
   }
   return "?";
 }

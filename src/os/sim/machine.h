@@ -90,6 +90,8 @@ enum class Call {
   CreateShellLink,   // "" (CoCreateInstance of the shell's link object)
   LoadShellLink,     // the link file's path (IPersistFile::Load)
   GetLinkPath,       // the loaded link file's path (IShellLinkW::GetPath)
+  RegSetValue,       // "<key path>\<value name>" (RegSetValueExW)
+  ChangeNotify,      // the event in hex, "0x08000000" (SHChangeNotify; never fails)
 };
 
 // The call's name as the change log writes it ("RegDeleteTree").
@@ -372,6 +374,13 @@ class Machine {
   uint32_t shell_restarts() const;
   // ---- Windows Installer ----
   // ---- Office folders and registry ----
+  // ---- file associations ----
+  // How often the program told the shell that file associations changed
+  // (SHChangeNotify with SHCNE_ASSOCCHANGED). Each notice is also logged as
+  // "ChangeNotify 0x08000000"; a text value written is logged as
+  // "RegSetValue <key path>\<value name>" (faults: Call::RegSetValue, same
+  // subject; the key must be open with KEY_SET_VALUE).
+  uint32_t association_notices() const;
 
   struct State;
   State& state() { return *state_; }

@@ -309,6 +309,10 @@ struct Machine::State {
   uint32_t shell_restarts = 0;
   // ---- Windows Installer ----
   // ---- Office folders and registry ----
+  // ---- file associations ----
+  // How often the shell was told that file associations changed
+  // (sys::shell_change_notify with SHCNE_ASSOCCHANGED).
+  uint32_t association_notices = 0;
 };
 
 // The installed machine's state, locked for as long as this object lives.
