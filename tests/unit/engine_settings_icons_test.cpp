@@ -16,13 +16,10 @@
 #include "os/machine.h"
 #include "os/sys.h"
 #include "scenario.h"
+#include "report_items.h"
 #include "sim_fixture.h"
 
 namespace zv {
-
-static void PrintTo(const ReportItem& item, std::ostream* os) {
-  *os << "{" << static_cast<int>(item.kind) << ", \"" << item.label << "\", \"" << item.text << "\"}";
-}
 
 namespace {
 
