@@ -1,8 +1,470 @@
+// Step 7: what Office registered in the file-association machinery. The
+// class keys whose commands start an Office program, Office's commands below
+// classes that other programs share and below "Applications" and
+// "SystemFileAssociations", the extension keys and Explorer choices that
+// still point at classes that are gone, and, after a live run, the shell told
+// that associations changed.
+//
+// Every class key of both hives is decided before any extension is looked
+// at, so the extension and Explorer passes know every class this run takes.
+#include "engine/file_associations.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "engine/steps.h"
+#include "office/rules.h"
+#include "office/survey.h"
+#include "os/error.h"
+#include "os/process.h"
+#include "os/registry.h"
+#include "os/sys.h"
+#include "os/sys_assoc.h"
+#include "text/language.h"
+#include "text/lower.h"
+#include "text/utf.h"
 
 namespace zv {
 
-// Not built yet: records nothing and lets the run go on.
-StepResult remove_file_associations(EngineContext&) { return std::nullopt; }
+namespace {
+
+constexpr std::string_view kClasses = "SOFTWARE\\Classes";
+constexpr std::string_view kFileExts = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts";
+constexpr std::string_view kOfficeGuidEnd = "0000000FF1CE}";
+constexpr std::string_view kApplicationsPrefix = "Applications\\";
+constexpr std::string_view kMruList = "MRUList";
+constexpr uint32_t kIe4uinitTimeoutSeconds = 30;
+
+// Windows' own classes: never deleted whole, only Office's commands below
+// them go.
+constexpr std::array<std::string_view, 39> kProtectedClassNames = {
+    "*",          "AllFilesystemObjects", "Directory",  "Drive",         "Folder",  "Unknown",
+    "exefile",    "lnkfile",              "SystemFileAssociations",      "Applications",
+    "CLSID",      "Interface",            "TypeLib",    "AppID",         "Installer",
+    "Wow6432Node", "DesktopBackground",   "MIME",       "Local Settings", "Licenses",
+    "Network",    "Printers",             "xmlfile",    "htmlfile",      "mhtmlfile",
+    "txtfile",    "rtffile",              "csvfile",    "inifile",       "regfile",
+    "batfile",    "cmdfile",              "VBSFile",    "JSFile",        "giffile",
+    "jpegfile",   "pngfile",              "WSFFile",    "Paint.Picture",
+};
+
+struct ProgIdPrefix {
+  ProductFamily family;
+  std::string_view prefix;
+};
+
+// Lower-cased beginnings of the class names each family registers.
+constexpr std::array<ProgIdPrefix, 10> kOfficeProgIdPrefixes = {{
+    {ProductFamily::Office, "word."},
+    {ProductFamily::Office, "excel."},
+    {ProductFamily::Office, "powerpoint."},
+    {ProductFamily::Office, "access."},
+    {ProductFamily::Office, "outlook."},
+    {ProductFamily::Office, "onenote."},
+    {ProductFamily::Office, "publisher."},
+    {ProductFamily::Office, "mspscan."},
+    {ProductFamily::Visio, "visio."},
+    {ProductFamily::Project, "msproject."},
+}};
+
+constexpr std::array<ProductFamily, 3> kFamilies = {ProductFamily::Office, ProductFamily::Visio,
+                                                    ProductFamily::Project};
+constexpr std::array<HiveSlot, 2> kSlots = {HiveSlot::Machine, HiveSlot::User};
+
+bool is_chosen(ProductFamily family, ProductFamily target) {
+  return target == ProductFamily::Everything || family == target;
+}
+
+uint8_t slot_bit(HiveSlot slot) { return static_cast<uint8_t>(1u << static_cast<unsigned>(slot)); }
+
+std::string_view hive_prefix(HiveSlot slot) { return slot == HiveSlot::Machine ? "HKLM\\" : "HKCU\\"; }
+
+std::string join(std::string_view a, std::string_view b) {
+  std::string out(a);
+  out += '\\';
+  out += b;
+  return out;
+}
+
+std::string with_reason(std::string_view text, std::string_view reason) {
+  std::string out(text);
+  out += " — ";
+  out += reason;
+  return out;
+}
+
+bool is_protected_class(std::string_view name) {
+  for (std::string_view protected_name : kProtectedClassNames) {
+    if (equal_ascii_ci(name, protected_name)) return true;
+  }
+  return false;
+}
+
+bool is_family_program_stem(ProductFamily family, std::string_view stem) {
+  for (std::string_view program : family_executables(family)) {
+    if (stem == program) return true;
+  }
+  return false;
+}
+
+// The program named by a one-family command is gone: in a dry run for an
+// installed product its uninstaller has not run yet, so it counts as gone
+// without a look; otherwise the file decides, taken as written.
+bool program_is_gone(const EngineContext& ctx, const std::string& exe) {
+  if (ctx.dry_run && ctx.survey.record(ctx.target).has_value()) return true;
+  uint32_t attributes = 0;
+  return sys::get_file_attributes_followed(wide_from_wtf8(exe), attributes) != sys::err::success;
+}
+
+bool is_office_command(const EngineContext& ctx, std::string_view command) {
+  if (ctx.target == ProductFamily::Everything) return is_office_command_text(command);
+  const std::optional<std::string> exe = exe_from_command(command);
+  if (!exe) return false;
+  if (!is_office_command_text(command)) return false;
+  if (!is_family_program_stem(ctx.target, exe_stem(*exe))) return false;
+  return program_is_gone(ctx, *exe);
+}
+
+bool key_opens(const sys::RegKey& hive, std::string_view path) {
+  sys::RegKey key;
+  return sys::reg_open_key_ex(hive, wide_from_wtf8(path), sys::reg::key_read, key) == sys::err::success;
+}
+
+// Whether a class of this name stands after the class passes: it opens in a
+// hive it does not go from. `cache` (by the name as written) keeps each class
+// key to one look per hive during a run.
+bool class_remains(const RemovedProgIds& removed, const EngineContext& ctx, std::string_view progid,
+                   const std::string& lower, std::map<std::string, uint8_t, std::less<>>* cache) {
+  if (cache != nullptr) {
+    if (auto it = cache->find(progid); it != cache->end()) {
+      for (HiveSlot slot : kSlots) {
+        if ((it->second & slot_bit(slot)) != 0 && !removed.removed_from(lower, slot)) return true;
+      }
+      return false;
+    }
+  }
+  uint8_t present = 0;
+  bool remains = false;
+  for (HiveSlot slot : kSlots) {
+    if (cache == nullptr && removed.removed_from(lower, slot)) continue;
+    if (!key_opens(ctx.machine.hive(slot), join(kClasses, progid))) continue;
+    present |= slot_bit(slot);
+    if (!removed.removed_from(lower, slot)) {
+      remains = true;
+      if (cache == nullptr) break;
+    }
+  }
+  if (cache != nullptr) cache->emplace(std::string(progid), present);
+  return remains;
+}
+
+bool has_chosen_prefix(ProductFamily target, const std::string& lower) {
+  for (const ProgIdPrefix& row : kOfficeProgIdPrefixes) {
+    if (is_chosen(row.family, target) && lower.starts_with(row.prefix)) return true;
+  }
+  return false;
+}
+
+bool dangling(const RemovedProgIds& removed, const EngineContext& ctx, std::string_view progid,
+              std::map<std::string, uint8_t, std::less<>>* cache) {
+  const std::string lower = to_lower(progid);
+  if (!removed.contains(lower) && !has_chosen_prefix(ctx.target, lower)) return false;
+  return !class_remains(removed, ctx, progid, lower, cache);
+}
+
+// Removes every occurrence of a one-character value name from "MRUList".
+void drop_letter(std::string& mru, std::string_view letter) {
+  for (size_t at = mru.find(letter); at != std::string::npos; at = mru.find(letter, at)) {
+    mru.erase(at, letter.size());
+  }
+}
+
+bool is_one_character(std::string_view name) {
+  const sys::Wide wide = wide_from_wtf8(name);
+  if (wide.size() == 1) return true;
+  return wide.size() == 2 && wide[0] >= 0xD800 && wide[0] <= 0xDBFF && wide[1] >= 0xDC00 && wide[1] <= 0xDFFF;
+}
+
+// One run of the step.
+class AssociationsRun {
+ public:
+  explicit AssociationsRun(EngineContext& ctx)
+      : ctx_(ctx), file_type_label_(tr("тип файлу", "file type")), command_label_(tr("команда", "command")) {}
+
+  void run() {
+    std::array<std::vector<std::string>, 2> extensions;
+    for (HiveSlot slot : kSlots) {
+      extensions[static_cast<size_t>(slot)] = class_pass(slot);
+      application_pass(slot, "Applications");
+      application_pass(slot, "SystemFileAssociations");
+    }
+    extension_label_ = std::string(tr("розширення", "extension"));
+    for (HiveSlot slot : kSlots) {
+      for (const std::string& extension : extensions[static_cast<size_t>(slot)]) extension_pass(slot, extension);
+    }
+    explorer_pass();
+    if (!ctx_.dry_run) {
+      sys::shell_change_notify(sys::assoc::shcne_assocchanged, sys::assoc::shcnf_idlist);
+      (void)run_system_tool(ctx_.machine.system_root, "ie4uinit.exe", {"-show"}, kIe4uinitTimeoutSeconds);
+    }
+  }
+
+ private:
+  const sys::RegKey& hive(HiveSlot slot) const { return ctx_.machine.hive(slot); }
+
+  bool is_dangling(std::string_view progid) { return dangling(removed_, ctx_, progid, &class_cache_); }
+
+  // A whole key or one verb: records the item, deletes in a live run.
+  bool delete_recorded(HiveSlot slot, std::string_view label, const std::string& text, const std::string& path) {
+    if (ctx_.dry_run) {
+      push_item(ctx_, ItemKind::Normal, label, text);
+      return true;
+    }
+    Status status = delete_key_tree(hive(slot), path);
+    if (status.ok()) {
+      push_item(ctx_, ItemKind::Normal, label, text);
+      return true;
+    }
+    push_item(ctx_, ItemKind::Failed, label, with_reason(text, status.error()));
+    return false;
+  }
+
+  void delete_verbs(HiveSlot slot, const std::string& key, const std::string& text_base,
+                    const std::vector<std::string>& verbs) {
+    for (const std::string& verb : verbs) {
+      delete_recorded(slot, command_label_, join(text_base, verb), join(join(key, "shell"), verb));
+    }
+  }
+
+  bool goes_whole(HiveSlot slot, const std::string& name, const std::string& key, const VerbSplit& split) {
+    if (!split.other_verbs.empty()) return false;
+    bool url_protocol = false;
+    for (const std::string& value : list_value_names(hive(slot), key)) {
+      if (equal_ascii_ci(value, "URL Protocol")) {
+        url_protocol = true;
+        break;
+      }
+    }
+    if (url_protocol) {
+      const std::string lower = to_lower(name);
+      if (!lower.starts_with("ms-") && !lower.starts_with("onenote")) return false;
+    }
+    return !is_protected_class(name);
+  }
+
+  // The class keys of one hive; returns the extension names for the later
+  // pass (the class pass leaves extension keys alone, so the listing holds).
+  std::vector<std::string> class_pass(HiveSlot slot) {
+    std::vector<std::string> extensions;
+    for (const std::string& name : list_subkeys(hive(slot), kClasses)) {
+      if (name.starts_with('.')) {
+        extensions.push_back(name);
+        continue;
+      }
+      if (name.starts_with('{')) continue;
+      const std::string key = join(kClasses, name);
+      const VerbSplit split = split_progid_verbs(ctx_, slot, key);
+      if (split.office_verbs.empty()) continue;
+      if (goes_whole(slot, name, key, split)) {
+        if (delete_recorded(slot, file_type_label_, name, key)) removed_.add(slot, name);
+      } else {
+        delete_verbs(slot, key, name, split.office_verbs);
+      }
+    }
+    return extensions;
+  }
+
+  void application_pass(HiveSlot slot, std::string_view branch) {
+    const std::string branch_key = join(kClasses, branch);
+    for (const std::string& child : list_subkeys(hive(slot), branch_key)) {
+      const std::string child_key = join(branch_key, child);
+      const VerbSplit split = split_progid_verbs(ctx_, slot, child_key);
+      if (split.office_verbs.empty()) continue;
+      if (branch == "Applications" && split.other_verbs.empty()) {
+        delete_recorded(slot, tr("«Відкрити за допомогою»", "Open with"), child, child_key);
+      } else {
+        delete_verbs(slot, child_key, join(branch, child), split.office_verbs);
+      }
+    }
+  }
+
+  // The references of one extension key to classes that are gone.
+  void extension_pass(HiveSlot slot, const std::string& extension) {
+    const std::string key = join(kClasses, extension);
+    const std::string progids_key = join(key, "OpenWithProgids");
+    const std::optional<std::string> default_value = read_string_value(hive(slot), key, "");
+    const bool default_dangles = default_value && is_dangling(*default_value);
+    std::vector<std::string> subkeys;
+    for (std::string& subkey : list_subkeys(hive(slot), key)) {
+      if (is_dangling(subkey)) subkeys.push_back(std::move(subkey));
+    }
+    std::vector<std::string> values;
+    for (std::string& value : list_value_names(hive(slot), progids_key)) {
+      if (is_dangling(value)) values.push_back(std::move(value));
+    }
+    if (!default_dangles && subkeys.empty() && values.empty()) return;
+
+    std::string text(hive_prefix(slot));
+    text += extension;
+    if (ctx_.dry_run) {
+      push_item(ctx_, ItemKind::Normal, extension_label_, std::move(text));
+      return;
+    }
+    Status status;
+    if (default_dangles) status = delete_value(hive(slot), key, "");
+    for (size_t i = 0; status.ok() && i < subkeys.size(); ++i) status = delete_key_tree(hive(slot), join(key, subkeys[i]));
+    for (size_t i = 0; status.ok() && i < values.size(); ++i) status = delete_value(hive(slot), progids_key, values[i]);
+    if (status.ok()) {
+      push_item(ctx_, ItemKind::Normal, extension_label_, std::move(text));
+    } else {
+      push_item(ctx_, ItemKind::Failed, extension_label_, with_reason(text, status.error()));
+    }
+  }
+
+  // The ProgID of a choice key: its "ProgId" value, else that of its
+  // "ProgId" subkey.
+  std::optional<std::string> choice_progid(const std::string& choice_key) {
+    if (auto progid = read_string_value(hive(HiveSlot::User), choice_key, "ProgId")) return progid;
+    return read_string_value(hive(HiveSlot::User), join(choice_key, "ProgId"), "ProgId");
+  }
+
+  bool choice_refers_to_office(const std::string& progid) {
+    if (is_dangling(progid)) return true;
+    return progid.starts_with(kApplicationsPrefix) &&
+           is_office_program(ctx_.target, std::string_view(progid).substr(kApplicationsPrefix.size()));
+  }
+
+  // The user's own choices and open-with lists, one extension at a time.
+  void explorer_pass() {
+    const sys::RegKey& user = hive(HiveSlot::User);
+    for (const std::string& extension : list_subkeys(user, kFileExts)) {
+      const std::string base = join(kFileExts, extension);
+      bool touched = false;
+      std::string error;
+
+      for (std::string_view choice : {std::string_view("UserChoice"), std::string_view("UserChoiceLatest")}) {
+        const std::string choice_key = join(base, choice);
+        const std::optional<std::string> progid = choice_progid(choice_key);
+        if (!progid || !choice_refers_to_office(*progid)) continue;
+        touched = true;
+        if (ctx_.dry_run) continue;
+        Status status = delete_key_tree(user, choice_key);
+        if (!status.ok()) error = std::string(choice) + ": " + status.error();
+      }
+
+      const std::string progids_key = join(base, "OpenWithProgids");
+      for (const std::string& value : list_value_names(user, progids_key)) {
+        if (!is_dangling(value)) continue;
+        touched = true;
+        if (!ctx_.dry_run) (void)delete_value(user, progids_key, value);
+      }
+
+      const std::string list_key = join(base, "OpenWithList");
+      std::optional<std::string> mru;
+      {
+        sys::RegKey list;
+        if (sys::reg_open_key_ex(user, wide_from_wtf8(list_key), sys::reg::key_read, list) == sys::err::success) {
+          mru = query_text_value(list, kMruList);
+          for (const std::string& value : list_value_names(user, list_key)) {
+            if (value == kMruList) continue;
+            const std::optional<std::string> program = query_text_value(list, value);
+            if (!program || !is_office_program(ctx_.target, *program)) continue;
+            touched = true;
+            if (ctx_.dry_run) continue;
+            (void)delete_value(user, list_key, value);
+            if (mru && is_one_character(value)) drop_letter(*mru, value);
+          }
+        }
+      }
+      if (touched && mru && !ctx_.dry_run) {
+        sys::RegKey list;
+        if (sys::reg_open_key_ex(user, wide_from_wtf8(list_key), sys::assoc::key_read_write, list) ==
+            sys::err::success) {
+          (void)sys::reg_set_string_value(list, wide_from_wtf8(kMruList), wide_from_wtf8(*mru));
+        }
+      }
+
+      if (!touched) continue;
+      const std::string_view label = tr("вибір користувача", "user choice");
+      if (error.empty()) {
+        push_item(ctx_, ItemKind::Normal, label, extension);
+      } else {
+        push_item(ctx_, ItemKind::Failed, label, with_reason(extension, error));
+      }
+    }
+  }
+
+  EngineContext& ctx_;
+  const std::string file_type_label_;
+  const std::string command_label_;
+  std::string extension_label_;
+  RemovedProgIds removed_;
+  std::map<std::string, uint8_t, std::less<>> class_cache_;
+};
+
+}  // namespace
+
+bool is_office_command_text(std::string_view command) {
+  if (contains_ci(command, kOfficeGuidEnd)) return true;
+  const std::string lower = to_lower(command);
+  if (lower.find("\\clicktorun") != std::string::npos) return true;
+  if (lower.find("\\microsoft shared\\office1") != std::string::npos) return true;
+  constexpr std::string_view kOfficeFolder = "\\microsoft office";
+  for (size_t at = lower.find(kOfficeFolder); at != std::string::npos; at = lower.find(kOfficeFolder, at + 1)) {
+    std::string_view rest = std::string_view(lower).substr(at + kOfficeFolder.size());
+    if (rest.empty() || rest.front() == '\\' || rest.front() == '/') return true;
+    if (rest.front() != ' ') continue;
+    rest.remove_prefix(1);
+    size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    if (digits > 0 && (digits == rest.size() || rest[digits] == '\\' || rest[digits] == '/')) return true;
+  }
+  return false;
+}
+
+bool is_office_program(ProductFamily target, std::string_view name) {
+  const std::string stem = exe_stem(name);
+  for (ProductFamily family : kFamilies) {
+    if (is_chosen(family, target) && is_family_program_stem(family, stem)) return stem != to_lower(name);
+  }
+  return false;
+}
+
+VerbSplit split_progid_verbs(const EngineContext& ctx, HiveSlot slot, std::string_view key_path) {
+  VerbSplit split;
+  const sys::RegKey& root = ctx.machine.hive(slot);
+  const std::string shell = join(key_path, "shell");
+  for (std::string& verb : list_subkeys(root, shell)) {
+    const std::optional<std::string> command = read_string_value(root, join(join(shell, verb), "command"), "");
+    if (!command || command->empty()) continue;
+    if (is_office_command(ctx, *command)) {
+      split.office_verbs.push_back(std::move(verb));
+    } else {
+      split.other_verbs.push_back(std::move(verb));
+    }
+  }
+  return split;
+}
+
+void RemovedProgIds::add(HiveSlot slot, std::string_view name) { hives_[to_lower(name)] |= slot_bit(slot); }
+
+bool RemovedProgIds::removed_from(const std::string& lower, HiveSlot slot) const {
+  auto it = hives_.find(lower);
+  return it != hives_.end() && (it->second & slot_bit(slot)) != 0;
+}
+
+bool is_dangling_office_progid(const RemovedProgIds& removed, const EngineContext& ctx, std::string_view progid) {
+  return dangling(removed, ctx, progid, nullptr);
+}
+
+StepResult remove_file_associations(EngineContext& ctx) {
+  AssociationsRun(ctx).run();
+  return std::nullopt;
+}
 
 }  // namespace zv
