@@ -110,16 +110,16 @@ gtest_discover_tests(wine_tests
 # simulation's do and changes nothing; the command-line cases.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(ZV_E2E ${CMAKE_SOURCE_DIR}/tests/e2e/wine_e2e.py)
-foreach(scenario c2r365 msi2016 leftovers clean lookalikes)
+foreach(scenario c2r365 msi2016 leftovers clean lookalikes associations)
   add_test(NAME e2e.scenario.${scenario} COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} scenario ${scenario})
 endforeach()
 add_test(NAME e2e.options COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} options)
 # Live runs: what goes and what stays (tests/scenarios/<name>/live-<target>.txt).
 set(ZV_E2E_LIVE)
-foreach(scenario c2r365 msi2016 leftovers lookalikes)
+foreach(scenario c2r365 msi2016 leftovers lookalikes associations)
   add_test(NAME e2e.live.${scenario}.everything
     COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} live ${scenario} everything)
   list(APPEND ZV_E2E_LIVE e2e.live.${scenario}.everything)
 endforeach()
 set_tests_properties(e2e.scenario.c2r365 e2e.scenario.msi2016 e2e.scenario.leftovers e2e.scenario.clean
-  e2e.scenario.lookalikes e2e.options ${ZV_E2E_LIVE} PROPERTIES TIMEOUT 900 RESOURCE_LOCK e2e-base)
+  e2e.scenario.lookalikes e2e.scenario.associations e2e.options ${ZV_E2E_LIVE} PROPERTIES TIMEOUT 900 RESOURCE_LOCK e2e-base)

@@ -73,15 +73,15 @@ std::string read_task_list(const std::string& system_root) {
   command.arguments = {"/Query", "/FO", "CSV", "/NH"};
   command.output_null = false;
 
-  sys::ChildSpec spec;
-  spec.program = wide_from_wtf8(command.program);
-  spec.command_line = wide_from_wtf8(build_command_line(command.program, command.arguments));
-  spec.creation_flags = command.creation_flags;
-  spec.stdin_null = true;
-  spec.output_null = false;
+  sys::ChildSpec child_spec;
+  child_spec.program = wide_from_wtf8(command.program);
+  child_spec.command_line = wide_from_wtf8(build_command_line(command.program, command.arguments));
+  child_spec.creation_flags = command.creation_flags;
+  child_spec.stdin_null = true;
+  child_spec.output_null = false;
   sys::Handle child;
   sys::Handle output;
-  if (sys::create_process_captured(spec, child, output) != sys::err::success) return {};
+  if (sys::create_process_captured(child_spec, child, output) != sys::err::success) return {};
 
   std::string bytes;
   std::vector<uint8_t> buffer(kReadChunkBytes);

@@ -121,14 +121,14 @@ Result<uint32_t> run_system_tool(std::string_view windows_folder, std::string_vi
   command.output_null = true;
   if (command.program.empty()) return Failure{os_error_text(sys::err::file_not_found)};
 
-  sys::ChildSpec spec;
-  spec.program = wide_from_wtf8(command.program);
-  spec.command_line = wide_from_wtf8(build_command_line(command.program, command.arguments));
-  spec.creation_flags = command.creation_flags;
-  spec.stdin_null = true;
-  spec.output_null = command.output_null;
+  sys::ChildSpec child_spec;
+  child_spec.program = wide_from_wtf8(command.program);
+  child_spec.command_line = wide_from_wtf8(build_command_line(command.program, command.arguments));
+  child_spec.creation_flags = command.creation_flags;
+  child_spec.stdin_null = true;
+  child_spec.output_null = command.output_null;
   sys::Handle child;
-  if (uint32_t rc = sys::create_process(spec, child); rc != sys::err::success) {
+  if (uint32_t rc = sys::create_process(child_spec, child); rc != sys::err::success) {
     return Failure{os_error_text(rc)};
   }
 

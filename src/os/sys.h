@@ -318,7 +318,7 @@ struct ChildSpec {
 };
 
 // CreateProcessW; `process` receives the child's process handle.
-uint32_t create_process(const ChildSpec& spec, Handle& process);
+uint32_t create_process(const ChildSpec& child_spec, Handle& process);
 
 // ---- Start-up -------------------------------------------------------------
 

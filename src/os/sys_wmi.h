@@ -45,13 +45,13 @@ inline constexpr uint32_t err_broken_pipe = 109;
 
 // CreatePipe, CreateFileW("NUL") and CreateProcessW with
 // PROC_THREAD_ATTRIBUTE_HANDLE_LIST: the child's standard output is the
-// pipe's write end, its standard input (when `spec.stdin_null`) and its
+// pipe's write end, its standard input (when `child_spec.stdin_null`) and its
 // standard error the null device, and those handles are the only ones it
-// inherits (`spec.output_null` is not looked at). The parent keeps only the
+// inherits (`child_spec.output_null` is not looked at). The parent keeps only the
 // pipe's read end (`output`) and the child's process handle (`process`); the
 // write end is closed here, so the pipe ends when the child and its own
 // children have closed their copies.
-uint32_t create_process_captured(const ChildSpec& spec, Handle& process, Handle& output);
+uint32_t create_process_captured(const ChildSpec& child_spec, Handle& process, Handle& output);
 
 // ReadFile(pipe, data, size, &read, nullptr) on the read end of a pipe: waits
 // until the child writes or the pipe ends. ERROR_BROKEN_PIPE once everything

@@ -45,6 +45,11 @@ const std::map<std::string, std::vector<Expected>>& expected_surveys() {
          {"Office16.PROPLUS"}},
         {ProductFamily::Visio, "Visio Professional 2016", "16.0.4266.1001", false, 32, {"Visio"},
          {"Office16.VISPRO"}}}},
+      {"associations",
+       {{ProductFamily::Office, "365 Apps for enterprise", "16.0.17328.20184", true, 64,
+         {"Word", "Excel", "PowerPoint", "Outlook", "OneNote"}, {"O365ProPlusRetail - en-us"}},
+        {ProductFamily::Visio, "Visio Professional 2016", "16.0.17328.20184", true, 64, {"Visio"},
+         {"VisioProRetail - en-us"}}}},
       {"leftovers", {}},
       {"clean", {}},
       {"lookalikes", {}},
@@ -163,7 +168,7 @@ TEST_P(ScenarioTest, LiveRunReportsMatchTheExpectedText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, ScenarioTest,
-                         ::testing::Values("c2r365", "msi2016", "leftovers", "clean", "lookalikes"));
+                         ::testing::Values("c2r365", "msi2016", "leftovers", "clean", "lookalikes", "associations"));
 
 }  // namespace
 }  // namespace zv

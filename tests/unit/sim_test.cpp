@@ -442,11 +442,11 @@ TEST_F(SimMachineTest, ProgramsRunOnTheVirtualClock) {
   m.add_program("C:\\Windows\\System32\\sc.exe", tool);
   m.advance_ms(500);
 
-  sys::ChildSpec spec;
-  spec.program = u"C:\\Windows\\System32\\SC.EXE";
-  spec.command_line = u"\"C:\\Windows\\System32\\sc.exe\" stop \"Click To Run\"";
+  sys::ChildSpec child_spec;
+  child_spec.program = u"C:\\Windows\\System32\\SC.EXE";
+  child_spec.command_line = u"\"C:\\Windows\\System32\\sc.exe\" stop \"Click To Run\"";
   sys::Handle child;
-  ASSERT_EQ(sys::create_process(spec, child), 0u);
+  ASSERT_EQ(sys::create_process(child_spec, child), 0u);
   EXPECT_EQ(seen, (std::vector<std::string>{"stop", "Click To Run"}));
   ASSERT_EQ(m.children().size(), 1u);
   EXPECT_TRUE(m.process_running(m.children()[0].pid));
@@ -463,8 +463,8 @@ TEST_F(SimMachineTest, ProgramsRunOnTheVirtualClock) {
   ASSERT_EQ(sys::get_exit_code_process(child, code), 0u);
   EXPECT_EQ(code, 1060u);
 
-  spec.program = u"C:\\Windows\\System32\\none.exe";
-  EXPECT_EQ(sys::create_process(spec, child), sys::err::file_not_found);
+  child_spec.program = u"C:\\Windows\\System32\\none.exe";
+  EXPECT_EQ(sys::create_process(child_spec, child), sys::err::file_not_found);
   EXPECT_EQ(m.changes(), std::vector<std::string>{"CreateProcess C:\\Windows\\System32\\SC.EXE"});
 }
 
@@ -472,10 +472,10 @@ TEST_F(SimMachineTest, TerminatedProgramEndsAtOnceWithTheGivenCode) {
   sim::ToolScript hangs;
   hangs.never_ends = true;
   m.add_program("C:\\Windows\\System32\\shutdown.exe", hangs);
-  sys::ChildSpec spec;
-  spec.program = u"C:\\Windows\\System32\\shutdown.exe";
+  sys::ChildSpec child_spec;
+  child_spec.program = u"C:\\Windows\\System32\\shutdown.exe";
   sys::Handle child;
-  ASSERT_EQ(sys::create_process(spec, child), 0u);
+  ASSERT_EQ(sys::create_process(child_spec, child), 0u);
   uint32_t result = 0, code = 0;
   sys::sleep_ms(10'000);
   ASSERT_EQ(sys::wait_for_single_object(child, 0, result), 0u);

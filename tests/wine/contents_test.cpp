@@ -68,13 +68,13 @@ TEST(HiddenChild, InheritsOnlyItsStandardHandles) {
   HANDLE read_end = nullptr;
   HANDLE write_end = nullptr;
   ASSERT_TRUE(CreatePipe(&read_end, &write_end, &inheritable, 0));
-  sys::ChildSpec spec;
+  sys::ChildSpec child_spec;
   const std::string program = from_wstring(own_folder()) + "\\zvtool_sleep.exe";
-  spec.program = wide_from_wtf8(program);
-  spec.command_line = wide_from_wtf8("\"" + program + "\"");
-  spec.creation_flags = sys::proc::create_no_window;
+  child_spec.program = wide_from_wtf8(program);
+  child_spec.command_line = wide_from_wtf8("\"" + program + "\"");
+  child_spec.creation_flags = sys::proc::create_no_window;
   sys::Handle child;
-  ASSERT_EQ(sys::create_process(spec, child), 0u);
+  ASSERT_EQ(sys::create_process(child_spec, child), 0u);
   CloseHandle(write_end);
   DWORD available = 0;
   // With the child holding no copy of the write end, the pipe has no writer left.

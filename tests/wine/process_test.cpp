@@ -184,12 +184,12 @@ INSTANTIATE_TEST_SUITE_P(Languages, WineToolTimeout,
                          });
 
 TEST_F(WineProcess, ChildProcessPrimitives) {
-  sys::ChildSpec spec;
-  spec.program = wide_from_wtf8(system_folder() + "\\zvtool_exit.exe");
-  spec.command_line = u"\"" + spec.program + u"\" 7";
-  spec.creation_flags = sys::proc::create_no_window;
+  sys::ChildSpec child_spec;
+  child_spec.program = wide_from_wtf8(system_folder() + "\\zvtool_exit.exe");
+  child_spec.command_line = u"\"" + child_spec.program + u"\" 7";
+  child_spec.creation_flags = sys::proc::create_no_window;
   sys::Handle child;
-  ASSERT_EQ(sys::create_process(spec, child), sys::err::success);
+  ASSERT_EQ(sys::create_process(child_spec, child), sys::err::success);
   ASSERT_TRUE(child);
   uint32_t wait = sys::proc::wait_failed;
   ASSERT_EQ(sys::wait_for_single_object(child, 10000, wait), sys::err::success);
@@ -199,17 +199,17 @@ TEST_F(WineProcess, ChildProcessPrimitives) {
   EXPECT_EQ(code, 7u);
 
   // Without redirection the child inherits nothing and still runs.
-  spec.stdin_null = false;
-  spec.output_null = false;
-  spec.command_line = u"\"" + spec.program + u"\" 9";
-  ASSERT_EQ(sys::create_process(spec, child), sys::err::success);
+  child_spec.stdin_null = false;
+  child_spec.output_null = false;
+  child_spec.command_line = u"\"" + child_spec.program + u"\" 9";
+  ASSERT_EQ(sys::create_process(child_spec, child), sys::err::success);
   ASSERT_EQ(sys::wait_for_single_object(child, 10000, wait), sys::err::success);
   ASSERT_EQ(sys::get_exit_code_process(child, code), sys::err::success);
   EXPECT_EQ(code, 9u);
 
-  spec.program = wide_from_wtf8(system_folder() + "\\zv_missing.exe");
+  child_spec.program = wide_from_wtf8(system_folder() + "\\zv_missing.exe");
   sys::Handle none;
-  EXPECT_EQ(sys::create_process(spec, none), sys::err::file_not_found);
+  EXPECT_EQ(sys::create_process(child_spec, none), sys::err::file_not_found);
   EXPECT_FALSE(none);
 
   sys::Handle missing;

@@ -27,16 +27,16 @@ struct Captured {
 // pipe ends, then the exit code.
 Captured run_captured(std::string_view tool, const std::vector<std::string>& args) {
   ChildCommand command = system32_command(windows_folder(), tool);
-  sys::ChildSpec spec;
-  spec.program = wide_from_wtf8(command.program);
-  spec.command_line = wide_from_wtf8(build_command_line(command.program, args));
-  spec.creation_flags = command.creation_flags;
-  spec.stdin_null = true;
-  spec.output_null = false;
+  sys::ChildSpec child_spec;
+  child_spec.program = wide_from_wtf8(command.program);
+  child_spec.command_line = wide_from_wtf8(build_command_line(command.program, args));
+  child_spec.creation_flags = command.creation_flags;
+  child_spec.stdin_null = true;
+  child_spec.output_null = false;
   Captured result;
   sys::Handle process;
   sys::Handle output;
-  result.start = sys::create_process_captured(spec, process, output);
+  result.start = sys::create_process_captured(child_spec, process, output);
   if (result.start != 0) return result;
   std::vector<uint8_t> buffer(4096);
   for (;;) {

@@ -223,7 +223,7 @@ class Machine {
   // The program's own process.
   void set_self(uint32_t pid, uint32_t session, std::string_view user_sid);
   // Adds a process in snapshot order; returns its pid (given or assigned).
-  uint32_t add_process(const ProcessSpec& spec, uint32_t pid = 0);
+  uint32_t add_process(const ProcessSpec& child_spec, uint32_t pid = 0);
   bool process_running(uint32_t pid) const;
 
   // ---- Programs and tools ----

@@ -28,18 +28,18 @@ std::optional<uint64_t> parse_number(std::string_view text, int base = 10) {
   return value;
 }
 
-Process make_process(uint32_t pid, const ProcessSpec& spec) {
+Process make_process(uint32_t pid, const ProcessSpec& child_spec) {
   Process p;
   p.pid = pid;
-  p.exe_file = spec.exe_file_units ? *spec.exe_file_units : wide_from_wtf8(spec.exe_file);
-  p.session = spec.session;
-  if (!spec.user_sid.empty()) {
-    auto sid = sid_from_string(spec.user_sid);
-    if (!sid) fatal("not a SID: " + spec.user_sid);
+  p.exe_file = child_spec.exe_file_units ? *child_spec.exe_file_units : wide_from_wtf8(child_spec.exe_file);
+  p.session = child_spec.session;
+  if (!child_spec.user_sid.empty()) {
+    auto sid = sid_from_string(child_spec.user_sid);
+    if (!sid) fatal("not a SID: " + child_spec.user_sid);
     p.user = *sid;
   }
-  p.image_path = spec.image_path;
-  p.session_readable = spec.session_readable;
+  p.image_path = child_spec.image_path;
+  p.session_readable = child_spec.session_readable;
   return p;
 }
 
@@ -169,17 +169,17 @@ void Machine::set_self(uint32_t pid, uint32_t session, std::string_view user_sid
   auto l = lock(*state_);
   Process& own = state_->self();
   if (pid != own.pid && state_->process(pid) != nullptr) fatal("set_self: pid in use: " + decimal(pid));
-  ProcessSpec spec;
-  spec.user_sid = std::string(user_sid);
+  ProcessSpec child_spec;
+  child_spec.user_sid = std::string(user_sid);
   own.pid = pid;
   own.session = session;
-  own.user = make_process(pid, spec).user;
+  own.user = make_process(pid, child_spec).user;
 }
 
-uint32_t Machine::add_process(const ProcessSpec& spec, uint32_t pid) {
+uint32_t Machine::add_process(const ProcessSpec& child_spec, uint32_t pid) {
   auto l = lock(*state_);
   const uint32_t assigned = state_->assign_pid(pid);
-  state_->processes.push_back(make_process(assigned, spec));
+  state_->processes.push_back(make_process(assigned, child_spec));
   return assigned;
 }
 
@@ -198,11 +198,11 @@ void Machine::add_program(std::string_view path, ToolScript script) {
 
 const std::vector<ChildRecord>& Machine::children() const { return state_->children; }
 
-uint32_t launch_child(Machine::State& s, const sys::ChildSpec& spec, bool output_null,
+uint32_t launch_child(Machine::State& s, const sys::ChildSpec& child_spec, bool output_null,
                       const std::function<void(Process&)>& prepare, LaunchedChild& out) {
-  Wide program = spec.program;
+  Wide program = child_spec.program;
   if (program.empty()) {
-    const auto args = split_command_line(wtf8_from_wide(spec.command_line));
+    const auto args = split_command_line(wtf8_from_wide(child_spec.command_line));
     program = wide_from_wtf8(args.front());
   }
   uint32_t error = 0;
@@ -233,9 +233,9 @@ uint32_t launch_child(Machine::State& s, const sys::ChildSpec& spec, bool output
   ChildRecord record;
   record.pid = child.pid;
   record.program = wtf8_from_wide(program);
-  record.command_line = wtf8_from_wide(spec.command_line);
-  record.creation_flags = spec.creation_flags;
-  record.stdin_null = spec.stdin_null;
+  record.command_line = wtf8_from_wide(child_spec.command_line);
+  record.creation_flags = child_spec.creation_flags;
+  record.stdin_null = child_spec.stdin_null;
   record.output_null = output_null;
   s.children.push_back(std::move(record));
   out.pid = child.pid;
@@ -446,14 +446,14 @@ uint32_t convert_sid_to_string_sid(const SecurityId& sid, Wide& out) {
   return err::success;
 }
 
-uint32_t create_process(const ChildSpec& spec, Handle& process) {
+uint32_t create_process(const ChildSpec& child_spec, Handle& process) {
   Installed s("create_process");
   process.reset();
   sim::LaunchedChild child;
-  if (uint32_t rc = sim::launch_child(*s, spec, spec.output_null, {}, child); rc != err::success) return rc;
+  if (uint32_t rc = sim::launch_child(*s, child_spec, child_spec.output_null, {}, child); rc != err::success) return rc;
   s->log(sim::Call::CreateProcess, child.path);
   process = Handle(s->add_handle(ProcessHandle{child.pid, sim::kProcessAllAccess}), true);
-  sim::run_on_start(child.tool, spec.command_line);
+  sim::run_on_start(child.tool, child_spec.command_line);
   return err::success;
 }
 

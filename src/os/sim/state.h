@@ -349,7 +349,7 @@ struct LaunchedChild {
 // The common part of starting a child: the fault check, the program's script
 // and file, the process and its ChildRecord. `prepare` may adjust the process
 // (its end) before it is added.
-uint32_t launch_child(Machine::State& s, const sys::ChildSpec& spec, bool output_null,
+uint32_t launch_child(Machine::State& s, const sys::ChildSpec& child_spec, bool output_null,
                       const std::function<void(Process&)>& prepare, LaunchedChild& out);
 
 // Calls the script's on_start with the arguments of the command line.

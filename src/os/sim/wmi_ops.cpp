@@ -238,7 +238,7 @@ namespace zv::sys {
 
 using sim::Installed;
 
-uint32_t create_process_captured(const ChildSpec& spec, Handle& process, Handle& output) {
+uint32_t create_process_captured(const ChildSpec& child_spec, Handle& process, Handle& output) {
   Installed s("create_process_captured");
   process.reset();
   output.reset();
@@ -253,12 +253,12 @@ uint32_t create_process_captured(const ChildSpec& spec, Handle& process, Handle&
       process_entry.end_ns.reset();
     }
   };
-  if (uint32_t rc = sim::launch_child(*s, spec, false, prepare, child); rc != err::success) return rc;
+  if (uint32_t rc = sim::launch_child(*s, child_spec, false, prepare, child); rc != err::success) return rc;
   process = Handle(s->add_handle(sim::ProcessHandle{child.pid, 0x1FFFFF}), true);
   const uintptr_t read_end = s->add_handle(sim::FileHandle{child.path + " (standard output)", {}, 0, nullptr, 0});
   s->output_pipes[read_end] = std::move(pipe);
   output = Handle(read_end, true);
-  sim::run_on_start(child.tool, spec.command_line);
+  sim::run_on_start(child.tool, child_spec.command_line);
   return err::success;
 }
 

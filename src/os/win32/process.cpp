@@ -125,16 +125,16 @@ uint32_t convert_sid_to_string_sid(const SecurityId& sid, Wide& out) {
   return err::success;
 }
 
-uint32_t create_process(const ChildSpec& spec, Handle& process) {
+uint32_t create_process(const ChildSpec& child_spec, Handle& process) {
   process.reset();
-  std::wstring program = win::wstr(spec.program);
-  std::vector<wchar_t> command_line(spec.command_line.begin(), spec.command_line.end());
+  std::wstring program = win::wstr(child_spec.program);
+  std::vector<wchar_t> command_line(child_spec.command_line.begin(), child_spec.command_line.end());
   command_line.push_back(L'\0');
 
   STARTUPINFOW si{};
   si.cb = sizeof si;
   HANDLE null_device = INVALID_HANDLE_VALUE;
-  const bool redirect = spec.stdin_null || spec.output_null;
+  const bool redirect = child_spec.stdin_null || child_spec.output_null;
   if (redirect) {
     SECURITY_ATTRIBUTES sa{};
     sa.nLength = sizeof sa;
@@ -143,9 +143,9 @@ uint32_t create_process(const ChildSpec& spec, Handle& process) {
                               &sa, OPEN_EXISTING, 0, nullptr);
     if (null_device == INVALID_HANDLE_VALUE) return GetLastError();
     si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = spec.stdin_null ? null_device : GetStdHandle(STD_INPUT_HANDLE);
-    si.hStdOutput = spec.output_null ? null_device : GetStdHandle(STD_OUTPUT_HANDLE);
-    si.hStdError = spec.output_null ? null_device : GetStdHandle(STD_ERROR_HANDLE);
+    si.hStdInput = child_spec.stdin_null ? null_device : GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = child_spec.output_null ? null_device : GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = child_spec.output_null ? null_device : GetStdHandle(STD_ERROR_HANDLE);
   }
 
   // A redirected child inherits its standard handles and nothing else of
@@ -153,7 +153,7 @@ uint32_t create_process(const ChildSpec& spec, Handle& process) {
   STARTUPINFOEXW six{};
   six.StartupInfo = si;
   six.StartupInfo.cb = sizeof six;
-  DWORD flags = spec.creation_flags;
+  DWORD flags = child_spec.creation_flags;
   std::vector<HANDLE> inherited;
   win::AttributeList attributes(1);
   if (redirect) {

@@ -45,11 +45,11 @@ class LocalHandle {
 
 }  // namespace
 
-uint32_t create_process_captured(const ChildSpec& spec, Handle& process, Handle& output) {
+uint32_t create_process_captured(const ChildSpec& child_spec, Handle& process, Handle& output) {
   process.reset();
   output.reset();
-  std::wstring program = win::wstr(spec.program);
-  std::vector<wchar_t> command_line(spec.command_line.begin(), spec.command_line.end());
+  std::wstring program = win::wstr(child_spec.program);
+  std::vector<wchar_t> command_line(child_spec.command_line.begin(), child_spec.command_line.end());
   command_line.push_back(L'\0');
 
   // Both pipe ends start out not inheritable; only the write end becomes
@@ -80,14 +80,14 @@ uint32_t create_process_captured(const ChildSpec& spec, Handle& process, Handle&
   STARTUPINFOEXW si{};
   si.StartupInfo.cb = sizeof si;
   si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  si.StartupInfo.hStdInput = spec.stdin_null ? null_device.get() : GetStdHandle(STD_INPUT_HANDLE);
+  si.StartupInfo.hStdInput = child_spec.stdin_null ? null_device.get() : GetStdHandle(STD_INPUT_HANDLE);
   si.StartupInfo.hStdOutput = write_end.get();
   si.StartupInfo.hStdError = null_device.get();
   si.lpAttributeList = attributes.get();
 
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                      spec.creation_flags | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                      child_spec.creation_flags | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
                       &si.StartupInfo, &pi)) {
     return GetLastError();
   }
