@@ -35,7 +35,6 @@ namespace {
 
 constexpr std::string_view kClasses = "SOFTWARE\\Classes";
 constexpr std::string_view kFileExts = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts";
-constexpr std::string_view kOfficeGuidEnd = "0000000FF1CE}";
 constexpr std::string_view kApplicationsPrefix = "Applications\\";
 constexpr std::string_view kMruList = "MRUList";
 constexpr uint32_t kIe4uinitTimeoutSeconds = 30;
@@ -409,23 +408,7 @@ class AssociationsRun {
 
 }  // namespace
 
-bool is_office_command_text(std::string_view command) {
-  if (contains_ci(command, kOfficeGuidEnd)) return true;
-  const std::string lower = to_lower(command);
-  if (lower.find("\\clicktorun") != std::string::npos) return true;
-  if (lower.find("\\microsoft shared\\office1") != std::string::npos) return true;
-  constexpr std::string_view kOfficeFolder = "\\microsoft office";
-  for (size_t at = lower.find(kOfficeFolder); at != std::string::npos; at = lower.find(kOfficeFolder, at + 1)) {
-    std::string_view rest = std::string_view(lower).substr(at + kOfficeFolder.size());
-    if (rest.empty() || rest.front() == '\\' || rest.front() == '/') return true;
-    if (rest.front() != ' ') continue;
-    rest.remove_prefix(1);
-    size_t digits = 0;
-    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-    if (digits > 0 && (digits == rest.size() || rest[digits] == '\\' || rest[digits] == '/')) return true;
-  }
-  return false;
-}
+bool is_office_command_text(std::string_view command) { return names_office_folder(command); }
 
 bool is_office_program(ProductFamily target, std::string_view name) {
   const std::string stem = exe_stem(name);

@@ -171,28 +171,8 @@ std::optional<ProductFamily> family_of_shortcut_name(std::string_view shortcut_n
   return std::nullopt;
 }
 
-// A link target inside Office's own folders. Like is_office_path, but a
-// "\Microsoft Office" folder counts only as a whole folder name or with a
-// version number ("Microsoft Office", "Microsoft Office 15"): another
-// vendor's "C:\Program Files\Microsoft Office Tools" is not Office's.
-bool is_office_link_target(std::string_view target) {
-  if (contains_ci(target, "0000000FF1CE}")) return true;
-  const std::string lower = to_lower(target);
-  if (lower.find("\\clicktorun") != std::string::npos) return true;
-  if (lower.find("\\microsoft shared\\office1") != std::string::npos) return true;
-  constexpr std::string_view kOfficeFolder = "\\microsoft office";
-  for (size_t at = lower.find(kOfficeFolder); at != std::string::npos;
-       at = lower.find(kOfficeFolder, at + 1)) {
-    std::string_view rest = std::string_view(lower).substr(at + kOfficeFolder.size());
-    if (rest.empty() || rest.front() == '\\' || rest.front() == '/') return true;
-    if (rest.front() != ' ') continue;
-    rest.remove_prefix(1);
-    size_t digits = 0;
-    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-    if (digits > 0 && (digits == rest.size() || rest[digits] == '\\' || rest[digits] == '/')) return true;
-  }
-  return false;
-}
+// A link target inside Office's own folders.
+bool is_office_link_target(std::string_view target) { return names_office_folder(target); }
 
 // The link's target path as stored (environment variables not expanded);
 // empty when the link cannot be read or holds no path.

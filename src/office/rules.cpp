@@ -95,6 +95,25 @@ bool is_office_path(std::string_view path) {
          lower.find("\\microsoft shared\\office1") != std::string::npos;
 }
 
+bool names_office_folder(std::string_view target) {
+  if (contains_ci(target, kOfficeGuidTail)) return true;
+  const std::string lower = to_lower(target);
+  if (lower.find("\\clicktorun") != std::string::npos) return true;
+  if (lower.find("\\microsoft shared\\office1") != std::string::npos) return true;
+  constexpr std::string_view kOfficeFolder = "\\microsoft office";
+  for (size_t at = lower.find(kOfficeFolder); at != std::string::npos;
+       at = lower.find(kOfficeFolder, at + 1)) {
+    std::string_view rest = std::string_view(lower).substr(at + kOfficeFolder.size());
+    if (rest.empty() || rest.front() == '\\' || rest.front() == '/') return true;
+    if (rest.front() != ' ') continue;
+    rest.remove_prefix(1);
+    size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    if (digits > 0 && (digits == rest.size() || rest[digits] == '\\' || rest[digits] == '/')) return true;
+  }
+  return false;
+}
+
 std::optional<std::string> exe_from_command(std::string_view command) {
   command = trim_white_space(command);
   if (command.empty()) return std::nullopt;

@@ -24,6 +24,12 @@ std::span<const std::string_view> family_executables(ProductFamily family);
 
 bool contains_ci(std::string_view haystack, std::string_view needle);
 bool is_office_path(std::string_view path);
+// Like is_office_path, and an Office GUID counts too, but "\Microsoft Office"
+// only as a whole folder name or with a version number ("Microsoft Office",
+// "Microsoft Office 15"): another vendor's "C:\Program Files\Microsoft Office
+// Tools" is not Office's. For link targets and association commands, where
+// other programs' files must never be mistaken for Office's.
+bool names_office_folder(std::string_view text);
 std::optional<std::string> exe_from_command(std::string_view command);
 bool is_office_guid(std::string_view text);
 std::optional<std::string> guid_group2(std::string_view text);
