@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/removal.h"
+#include "office/entries.h"
 #include "engine/report.h"
 #include "engine/steps.h"
 #include "office/rules.h"
@@ -51,16 +52,6 @@ constexpr size_t kPackedCodeLength = 32;
 constexpr std::string_view kFailedSeparator = " — ";
 constexpr std::string_view kErrorSeparator = "; ";
 
-struct UninstallRoot {
-  HiveSlot slot;
-  std::string_view path;
-};
-
-constexpr std::array<UninstallRoot, 3> kUninstallRoots = {{
-    {HiveSlot::Machine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
-    {HiveSlot::Machine, "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
-    {HiveSlot::User, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
-}};
 
 std::string_view product_label() { return tr("продукт", "product"); }
 std::string_view package_label() { return tr("пакет", "package"); }
@@ -120,8 +111,8 @@ bool published_by_microsoft(const EngineContext& ctx, const std::vector<std::str
     if (auto publisher = read_string_value(machine, path, "Publisher")) return begins_with_microsoft(*publisher);
   }
   if (auto guid = code_guid(code)) {
-    for (const UninstallRoot& root : kUninstallRoots) {
-      if (auto publisher = read_string_value(ctx.machine.hive(root.slot), join_path(root.path, *guid), "Publisher")) {
+    for (const UninstallRoot& root : uninstall_roots()) {
+      if (auto publisher = read_string_value(ctx.machine.hive(root.hive), join_path(root.path, *guid), "Publisher")) {
         return begins_with_microsoft(*publisher);
       }
     }
@@ -234,8 +225,8 @@ void remove_product(EngineContext& ctx, const std::vector<std::string>& sids, co
                              join_path(join_path(join_path(kUserData, sid), "Products"), code));
   }
   if (auto guid = code_guid(code)) {
-    for (const UninstallRoot& root : kUninstallRoots) {
-      delete_key_collect_error(ctx.machine, errors, root.slot, join_path(root.path, *guid));
+    for (const UninstallRoot& root : uninstall_roots()) {
+      delete_key_collect_error(ctx.machine, errors, root.hive, join_path(root.path, *guid));
     }
   }
   clean_upgrade_codes(ctx.machine, code);

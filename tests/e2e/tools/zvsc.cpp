@@ -9,21 +9,12 @@
 #include <cstdio>
 #include <string>
 
+#include "tool_log.h"
+
 namespace {
 
 const wchar_t kServices[] = L"SYSTEM\\CurrentControlSet\\Services\\";
 
-void log_call(int argc, wchar_t** argv) {
-  FILE* log = _wfopen(L"C:\\zv\\tools.log", L"ab");
-  if (!log) return;
-  std::wstring line = L"sc.exe";
-  for (int i = 1; i < argc; ++i) line += std::wstring(L" [") + argv[i] + L"]";
-  line += L"\n";
-  char bytes[4096];
-  int n = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), bytes, sizeof bytes, nullptr, nullptr);
-  fwrite(bytes, 1, static_cast<size_t>(n > 0 ? n : 0), log);
-  fclose(log);
-}
 
 bool service_exists(const std::wstring& key) {
   HKEY h = nullptr;
@@ -35,7 +26,7 @@ bool service_exists(const std::wstring& key) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  log_call(argc, argv);
+  log_call(L"sc.exe", argc, argv);
   if (argc != 3) return 1639;  // ERROR_INVALID_COMMAND_LINE
   const std::wstring verb = argv[1];
   const std::wstring key = std::wstring(kServices) + argv[2];

@@ -8,23 +8,14 @@
 
 #include <cstdio>
 #include <string>
+
+#include "tool_log.h"
 #include <vector>
 
 namespace {
 
 const wchar_t kCache[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Schedule\\TaskCache";
 
-void log_call(int argc, wchar_t** argv) {
-  FILE* log = _wfopen(L"C:\\zv\\tools.log", L"ab");
-  if (!log) return;
-  std::wstring line = L"schtasks.exe";
-  for (int i = 1; i < argc; ++i) line += std::wstring(L" [") + argv[i] + L"]";
-  line += L"\n";
-  char bytes[4096];
-  int n = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), bytes, sizeof bytes, nullptr, nullptr);
-  fwrite(bytes, 1, static_cast<size_t>(n > 0 ? n : 0), log);
-  fclose(log);
-}
 
 std::wstring task_id(const std::wstring& tree_key) {
   wchar_t id[128] = {};
@@ -60,7 +51,7 @@ void print(const std::wstring& text) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  log_call(argc, argv);
+  log_call(L"schtasks.exe", argc, argv);
   std::vector<std::wstring> args(argv + 1, argv + argc);
   if (args.size() == 4 && _wcsicmp(args[0].c_str(), L"/Query") == 0) {
     std::vector<std::wstring> tasks;
