@@ -3,16 +3,13 @@
 
 # ---- Core library -----------------------------------------------------------
 
-file(GLOB ZV_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/os/win32/*.cpp)
-
-add_library(zv_core STATIC ${ZV_PORTABLE_SOURCES} ${ZV_WIN32_SOURCES})
-target_include_directories(zv_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+# The real seam: Win32 calls.
 set(ZV_WINDOWS_WARNINGS ${ZV_WARNINGS})
-target_compile_options(zv_core PRIVATE ${ZV_WINDOWS_WARNINGS})
-target_compile_definitions(zv_core PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+zv_layer(zv_os_win32 OBJECT FOLDERS os/win32 DEPS zv_os)
+target_compile_definitions(zv_os_win32 PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 # Registry, security and process calls (advapi32), COM and WMI (ole32,
 # oleaut32, wbemuuid), property variants (propsys).
-target_link_libraries(zv_core PUBLIC advapi32 ole32 oleaut32 wbemuuid propsys uuid shell32 user32)
+target_link_libraries(zv_os_win32 PUBLIC advapi32 ole32 oleaut32 wbemuuid propsys uuid shell32 user32)
 
 # ---- The program ------------------------------------------------------------
 
@@ -24,7 +21,7 @@ target_compile_options(zarvelin PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ZV_WINDOWS_W
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/assets/zarvelin.rc APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_SOURCE_DIR}/assets/zarvelin.manifest ${CMAKE_SOURCE_DIR}/assets/zarvelin.ico)
 target_include_directories(zarvelin PRIVATE ${CMAKE_SOURCE_DIR}/assets)
-target_link_libraries(zarvelin PRIVATE zv_core)
+target_link_libraries(zarvelin PRIVATE zv_app zv_os_win32)
 set_target_properties(zarvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # ---- End-to-end tools --------------------------------------------------------
@@ -32,12 +29,12 @@ set_target_properties(zarvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINAR
 # Fills a Wine prefix with a scenario's files, and drives the engine live.
 add_executable(zvscenario ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvscenario.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/file_list.cpp)
-target_include_directories(zvscenario PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+target_include_directories(zvscenario PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/support)
 target_compile_options(zvscenario PRIVATE ${ZV_WINDOWS_WARNINGS})
-target_link_libraries(zvscenario PRIVATE zv_core)
+target_link_libraries(zvscenario PRIVATE zv_app zv_os_win32)
 add_executable(zvlive ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvlive.cpp)
 target_compile_options(zvlive PRIVATE ${ZV_WINDOWS_WARNINGS})
-target_link_libraries(zvlive PRIVATE zv_core)
+target_link_libraries(zvlive PRIVATE zv_app zv_os_win32)
 # Stand-ins for System32 tools that Wine has only as stubs.
 foreach(tool zvsc zvschtasks)
   add_executable(${tool} ${CMAKE_SOURCE_DIR}/tests/e2e/tools/${tool}.cpp)
@@ -90,9 +87,9 @@ endforeach()
 
 file(GLOB ZV_WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
 add_executable(wine_tests ${ZV_WINE_TESTS})
-target_include_directories(wine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_include_directories(wine_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
 target_compile_options(wine_tests PRIVATE ${ZV_WINDOWS_WARNINGS})
-target_link_libraries(wine_tests PRIVATE zv_core GTest::gmock GTest::gtest_main)
+target_link_libraries(wine_tests PRIVATE zv_app zv_os_win32 GTest::gmock GTest::gtest_main)
 add_dependencies(wine_tests ${ZV_TEST_TOOL_TARGETS})
 set_target_properties(wine_tests ${ZV_TEST_TOOL_TARGETS} PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests

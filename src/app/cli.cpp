@@ -1,11 +1,6 @@
 #include "app/cli.h"
 
-#include <atomic>
-
-#include "engine/report.h"
-#include "office/survey.h"
-#include "os/error.h"
-#include "os/machine.h"
+#include "engine/front_door.h"
 #include "os/sys.h"
 #include "text/lower.h"
 #include "text/utf.h"
@@ -16,10 +11,6 @@ namespace {
 
 constexpr uint32_t kUkrainianPrimaryLanguage = 0x22;
 constexpr int32_t kUkraineGeoId = 241;
-
-void store_event(void* sink, EngineEvent event) {
-  store_step_result(*static_cast<std::vector<StepOutcome>*>(sink), std::move(event));
-}
 
 }  // namespace
 
@@ -73,30 +64,9 @@ ReportModeOptions read_report_options(const std::vector<std::string>& args,
   return options;
 }
 
-void store_step_result(std::vector<StepOutcome>& outcomes, EngineEvent event) {
-  if (!event.outcome) return;
-  if (event.index >= outcomes.size()) fatal_internal_error("a step result for a position outside the plan");
-  outcomes[event.index] = std::move(event.outcome);
-}
-
-RunReport run_with_report(ProductFamily target, bool dry_run, bool user_settings) {
-  const MachineContext machine = build_machine_context();
-  const SurveyResult survey = survey_products(machine);
-  const std::atomic<bool> cancel{false};
-  EngineContext ctx{{}, machine, survey, cancel, target, dry_run, user_settings};
-  const StepPlan plan = plan_steps(ctx);
-  std::vector<std::string> titles;
-  for (StepId step : plan) titles.push_back(step_title(step, target));
-  std::vector<StepOutcome> outcomes(plan.size());
-  RunReport result;
-  result.outcome = run_engine(ctx, &outcomes, store_event);
-  result.text = build_report(machine.windows_label, target, dry_run, titles, outcomes);
-  return result;
-}
-
 std::string run_check(const ReportModeOptions& options) {
   if (options.language) set_language(*options.language);
-  return run_with_report(options.target, true, options.user_settings).text;
+  return run_with_report({.target = options.target, .dry_run = true, .user_settings = options.user_settings}).text;
 }
 
 bool write_report_file(const std::string& path, std::string_view report) {

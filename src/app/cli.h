@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/run.h"
+#include "engine/front_door.h"
 #include "text/language.h"
 
 namespace zv {
@@ -37,18 +37,6 @@ std::optional<std::string> report_mode_log_path(const std::vector<std::string>& 
 
 ReportModeOptions read_report_options(const std::vector<std::string>& args,
                                       const std::vector<std::string>& lower, std::string log_path);
-
-// The progress callback of the check: a finished event's items replace the
-// slot at the event's position.
-void store_step_result(std::vector<StepOutcome>& outcomes, EngineEvent event);
-
-// One run of the engine on this machine (its own context and survey) and its
-// report.
-struct RunReport {
-  std::string text;
-  RunOutcome outcome = RunOutcome::Completed;
-};
-RunReport run_with_report(ProductFamily target, bool dry_run, bool user_settings);
 
 // Runs the check on this machine and gives the report text. Sets the
 // language from "/lang" first.

@@ -10,13 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "office/product.h"
 #include "os/machine.h"
 
 namespace zv {
 
 struct SurveyResult;
-
-enum class ProductFamily : uint8_t { Office = 0, Visio = 1, Project = 2, Everything = 255 };
 
 enum class StepId : uint8_t {
   CloseProgramsAndServices = 0,
@@ -97,8 +96,5 @@ void push_item(EngineContext& ctx, ItemKind kind, std::string_view label, std::s
 StepPlan plan_steps(const EngineContext& ctx);
 
 RunOutcome run_engine(EngineContext& ctx, void* sink, ProgressCallback progress);
-
-// The family's index into the survey's records.
-inline size_t family_index(ProductFamily family) { return static_cast<size_t>(family); }
 
 }  // namespace zv

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/run.h"
+#include "office/product.h"
 #include "os/machine.h"
 
 namespace zv {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/run.h"
+#include "office/product.h"
 
 namespace zv {
 

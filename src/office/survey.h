@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/run.h"
+#include "office/product.h"
 #include "office/entries.h"
 #include "os/machine.h"
 

@@ -156,7 +156,7 @@ TEST_P(ScenarioTest, LiveRunReportsMatchTheExpectedText) {
     set_language(Language::English);
     std::vector<std::string> args = {"z.exe", "/product", product};
     const ProductFamily target = read_report_options(args, args, "").target;
-    const RunReport run = run_with_report(target, false, false);
+    const RunReport run = run_with_report({.target = target, .dry_run = false});
     const std::string path = testing::scenario_dir(GetParam()) + "/expected/live-" +
                              (*product ? product : "everything") + ".txt";
     if (std::getenv("ZV_UPDATE_EXPECTED")) {

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   if (name == "project") target = zv::ProductFamily::Project;
   const bool user_settings = argc > 3 && std::strcmp(argv[3], "/user") == 0;
   zv::set_language(zv::Language::English);
-  const zv::RunReport run = zv::run_with_report(target, false, user_settings);
+  const zv::RunReport run = zv::run_with_report({.target = target, .dry_run = false, .user_settings = user_settings});
   if (!zv::write_report_file(argv[2], run.text)) return 10;
   return static_cast<int>(run.outcome);
 }

@@ -1,0 +1,41 @@
+#include "engine/front_door.h"
+
+#include <atomic>
+
+#include "engine/report.h"
+#include "office/survey.h"
+#include "os/error.h"
+#include "os/machine.h"
+
+namespace zv {
+
+namespace {
+
+void store_event(void* sink, EngineEvent event) {
+  store_step_result(*static_cast<std::vector<StepOutcome>*>(sink), std::move(event));
+}
+
+}  // namespace
+
+void store_step_result(std::vector<StepOutcome>& outcomes, EngineEvent event) {
+  if (!event.outcome) return;
+  if (event.index >= outcomes.size()) fatal_internal_error("a step result for a position outside the plan");
+  outcomes[event.index] = std::move(event.outcome);
+}
+
+RunReport run_with_report(const RunOptions& options) {
+  const MachineContext machine = build_machine_context();
+  const SurveyResult survey = survey_products(machine);
+  const std::atomic<bool> cancel{false};
+  EngineContext ctx{{}, machine, survey, cancel, options.target, options.dry_run, options.user_settings};
+  const StepPlan plan = plan_steps(ctx);
+  std::vector<std::string> titles;
+  for (StepId step : plan) titles.push_back(step_title(step, options.target));
+  std::vector<StepOutcome> outcomes(plan.size());
+  RunReport result;
+  result.outcome = run_engine(ctx, &outcomes, store_event);
+  result.text = build_report(machine.windows_label, options.target, options.dry_run, titles, outcomes);
+  return result;
+}
+
+}  // namespace zv
