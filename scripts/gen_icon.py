@@ -9,7 +9,7 @@ Outputs (all from the same drawing):
 
   assets/window_icon.rgba         128 x 128, RGBA 8-bit, rows top to bottom,
                                   straight alpha (65,536 bytes)
-  src/app/window_icon_data.inc    the same bytes as a C++ initializer list
+  src/gui/art/window_icon_data.inc    the same bytes as a C++ initializer list
   assets/zarvelin.ico             16, 24, 32, 48 and 64 px as 32-bit DIBs with
                                   an AND mask, 256 px as PNG
 
@@ -38,7 +38,7 @@ import zlib
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 RGBA_PATH = os.path.join(ROOT, "assets", "window_icon.rgba")
 ICO_PATH = os.path.join(ROOT, "assets", "zarvelin.ico")
-INC_PATH = os.path.join(ROOT, "src", "app", "window_icon_data.inc")
+INC_PATH = os.path.join(ROOT, "src", "gui", "art", "window_icon_data.inc")
 
 WINDOW_ICON_SIZE = 128
 ICO_SIZES = (16, 24, 32, 48, 64, 256)

@@ -7,6 +7,7 @@ packages=(
   libgtest-dev googletest
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64
+  dpkg-dev patch
 )
 
 missing=()
@@ -21,3 +22,6 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
+
+# Sources the builds use that the repository does not hold (Dear ImGui).
+"$(dirname "$0")/third-party.sh"

@@ -1,4 +1,4 @@
-#include "app/window_icon.h"
+#include "gui/art/window_icon.h"
 
 #include <initializer_list>
 
@@ -7,13 +7,13 @@ namespace zv {
 namespace {
 
 constexpr std::array<uint8_t, 65536> kIcon = {
-#include "app/window_icon_data.inc"
+#include "gui/art/window_icon_data.inc"
 };
 
 // An array with fewer initializers than elements is silently zero-filled, so
 // make sure the generated data is complete.
 static_assert(std::initializer_list<uint8_t>{
-#include "app/window_icon_data.inc"
+#include "gui/art/window_icon_data.inc"
               }.size() == kIcon.size(),
               "window_icon_data.inc must hold 128 x 128 RGBA pixels");
 
