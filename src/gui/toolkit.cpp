@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cfloat>
 #include <cmath>
 #include <deque>
@@ -338,8 +339,8 @@ void feed_input(Core::State& s) {
     const std::vector<AreaId>& chain = s.last_focus_chain;
     if (chain.empty()) break;
     const auto at = std::find(chain.begin(), chain.end(), s.focused);
-    const long n = static_cast<long>(chain.size());
-    long index;
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(chain.size());
+    std::ptrdiff_t index;
     if (at == chain.end()) {
       index = step > 0 ? 0 : n - 1;
     } else {
