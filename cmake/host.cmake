@@ -7,6 +7,9 @@ find_package(Threads REQUIRED)
 zv_layer(zv_os_sim OBJECT FOLDERS os/sim DEPS zv_os)
 target_link_libraries(zv_os_sim PUBLIC Threads::Threads)
 
+# The window's headless twin, linked in by the tests of the window.
+zv_layer(zv_gui_headless OBJECT FOLDERS gui/headless DEPS zv_gui)
+
 # Scenario machines and other helpers shared by the tests and benchmarks.
 file(GLOB ZV_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(zv_test_support STATIC ${ZV_TEST_SUPPORT})
@@ -20,7 +23,7 @@ file(GLOB ZV_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
 add_executable(unit_tests ${ZV_UNIT_TESTS})
 target_compile_options(unit_tests PRIVATE ${ZV_WARNINGS})
 target_compile_definitions(unit_tests PRIVATE ZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-target_link_libraries(unit_tests PRIVATE zv_test_support zv_os_sim GTest::gtest GTest::gtest_main)
+target_link_libraries(unit_tests PRIVATE zv_test_support zv_os_sim zv_gui_headless GTest::gtest GTest::gtest_main)
 
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "gui/headless/twin.h"
 #include "gui/shell.h"
 
 namespace zv::gui {
@@ -271,6 +272,48 @@ TEST_F(ToolkitCore, TheAccessibilityRecordsAreTheLastFramesDescribedAreas) {
   records = core.access_records();
   EXPECT_EQ(records[0].name, "Закрити");
   EXPECT_EQ(records[0].id, id) << "the same area keeps its identity";
+}
+
+}  // namespace
+}  // namespace zv::gui
+
+namespace zv::gui {
+namespace {
+
+// The twin runs the same core: a scripted click reaches the frame, a repaint
+// from another thread brings a frame without the test sleeping, and a
+// delayed repaint moves the virtual clock instead of waiting for it.
+TEST(HeadlessTwin, DrivesFramesFromScriptedInputOtherThreadsAndTheClock) {
+  HeadlessWindow window({.width = 400, .height = 300});
+  auto app = std::make_unique<ScriptedApp>();
+  ScriptedApp& scripted = *app;
+  ASSERT_TRUE(window.create([&](Toolkit&) { return Created{std::move(app), {}}; }));
+  int clicks = 0;
+  std::atomic<bool> message{false};
+  bool seen_message = false;
+  double toast_until = 0;
+  scripted.frame = [&](Ui& ui) {
+    clicks += ui.interact({10, 10, 110, 50}, ui.id_of("go"), Sense::Click).clicked;
+    seen_message = seen_message || message;
+    if (toast_until > 0 && ui.time() <= toast_until) ui.repaint_after(0.25);
+  };
+  window.frame();
+  window.click(50, 30);
+  ASSERT_TRUE(window.run_until([&] { return clicks == 1; }));
+
+  RepaintHandle handle = window.core().repaint_handle();
+  std::thread worker([&, handle] {
+    message = true;
+    handle.repaint();
+  });
+  ASSERT_TRUE(window.run_until([&] { return seen_message; }, 30.0));
+  worker.join();
+
+  const double start = window.now();
+  toast_until = start + 5.0;
+  window.frame();
+  ASSERT_TRUE(window.run_until([&] { return window.now() > toast_until; }));
+  EXPECT_LT(window.now() - start, 5.5) << "the clock follows the delayed repaints";
 }
 
 }  // namespace
