@@ -6,8 +6,13 @@ packages=(
   cmake ninja-build g++ python3
   libgtest-dev googletest
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64
+  wine wine64 fonts-wine
   dpkg-dev patch
+  # The real window under Wine: a virtual X server, pointer and key input,
+  # screen dumps, the Vulkan loader and the libraries that lavapipe (fetched
+  # by third-party.sh) links against, and the free fonts the test machine's
+  # fonts folder is filled with.
+  xvfb xdotool x11-apps libvulkan1 mesa-vulkan-drivers fonts-liberation
 )
 
 missing=()
