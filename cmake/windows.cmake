@@ -11,6 +11,17 @@ target_compile_definitions(zv_os_win32 PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 # oleaut32, wbemuuid), property variants (propsys).
 target_link_libraries(zv_os_win32 PUBLIC advapi32 ole32 oleaut32 wbemuuid propsys uuid shell32 user32)
 
+# The real window: the Win32 shell and the Direct3D 12 renderer, with Dear
+# ImGui's DX12 backend (patched, see cmake/imgui-patches/). MinGW's d3d12.h
+# lacks a type the backend uses: our compatibility header is put in front.
+zv_layer(zv_gui_win32 OBJECT FOLDERS gui/win32 DEPS zv_gui)
+target_compile_definitions(zv_gui_win32 PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_sources(zv_gui_win32 PRIVATE ${ZV_IMGUI_DIR}/backends/imgui_impl_dx12.cpp)
+set_source_files_properties(${ZV_IMGUI_DIR}/backends/imgui_impl_dx12.cpp PROPERTIES
+  COMPILE_OPTIONS "-w;-include;${CMAKE_SOURCE_DIR}/src/gui/win32/d3d12_compat.h")
+target_include_directories(zv_gui_win32 SYSTEM PRIVATE ${ZV_IMGUI_DIR}/backends)
+target_link_libraries(zv_gui_win32 PUBLIC d3d12 dxgi d3dcompiler dwmapi user32 gdi32 shell32)
+
 # ---- The program ------------------------------------------------------------
 
 # A window program (no console), statically linked, with its manifest, icon
@@ -21,7 +32,7 @@ target_compile_options(zarvelin PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ZV_WINDOWS_W
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/assets/zarvelin.rc APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_SOURCE_DIR}/assets/zarvelin.manifest ${CMAKE_SOURCE_DIR}/assets/zarvelin.ico)
 target_include_directories(zarvelin PRIVATE ${CMAKE_SOURCE_DIR}/assets)
-target_link_libraries(zarvelin PRIVATE zv_app zv_os_win32)
+target_link_libraries(zarvelin PRIVATE zv_app zv_os_win32 zv_gui_win32)
 set_target_properties(zarvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # ---- End-to-end tools --------------------------------------------------------

@@ -154,6 +154,9 @@ class Core {
   Core& operator=(const Core&) = delete;
 
   Platform& platform() { return platform_; }
+  // Dear ImGui's context of this window, for the shell's renderer backend
+  // (which works on the current context).
+  ImGuiContext* imgui_context() const;
 
   // Fonts: what the application installed, baked at the pixel scale. The
   // shell rebuilds its font texture when `build_fonts` returns true (the

@@ -183,6 +183,8 @@ Core::~Core() {
   ImGui::DestroyContext(state_->context);
 }
 
+ImGuiContext* Core::imgui_context() const { return state_->context; }
+
 // -- fonts -------------------------------------------------------------------
 
 void Core::install_fonts(FontDefinitions definitions) {

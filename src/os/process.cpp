@@ -1,5 +1,7 @@
 #include "os/process.h"
 
+#include <algorithm>
+
 #include "text/language.h"
 #include "text/lower.h"
 #include "text/trim.h"
@@ -111,6 +113,22 @@ std::string build_command_line(std::string_view program, const std::vector<std::
     line += quote_windows_argument(arg);
   }
   return line;
+}
+
+std::optional<std::string> own_executable_path() {
+  // MAX_PATH first; a long-path-aware program may live deeper, up to the
+  // longest path the system has (32,767 units).
+  constexpr uint32_t kLongest = 32768;
+  for (uint32_t capacity = 260;; capacity = std::min(capacity * 2, kLongest)) {
+    std::u16string buffer(capacity, u'\0');
+    uint32_t length = 0;
+    const uint32_t rc = sys::get_module_file_name(buffer.data(), capacity, length);
+    if (rc == sys::err::success && length > 0) {
+      buffer.resize(length);
+      return wtf8_from_wide(buffer);
+    }
+    if (rc != sys::err::insufficient_buffer || capacity == kLongest) return std::nullopt;
+  }
 }
 
 Result<uint32_t> run_system_tool(std::string_view windows_folder, std::string_view tool,

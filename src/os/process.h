@@ -46,6 +46,10 @@ std::string quote_windows_argument(std::string_view arg);
 // The full command line: the quoted program, then the quoted arguments.
 std::string build_command_line(std::string_view program, const std::vector<std::string>& args);
 
+// The program's own executable path (WTF-8), read with a buffer that grows
+// until the path fits; absent when the system cannot give it.
+std::optional<std::string> own_executable_path();
+
 // Exit code of the tool, or a failure text (start failure, polling failure,
 // or the time-out text of the moment's language).
 Result<uint32_t> run_system_tool(std::string_view windows_folder, std::string_view tool,
