@@ -46,13 +46,22 @@ target_link_libraries(zvscenario PRIVATE zv_app zv_os_win32)
 add_executable(zvlive ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvlive.cpp)
 target_compile_options(zvlive PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_libraries(zvlive PRIVATE zv_app zv_os_win32)
+# The real window's tests: a test window of the shell, and a looker at the
+# prefix's windows (close, restore, state, a message box's text).
+add_executable(zvwindow WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvwindow.cpp)
+target_compile_options(zvwindow PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_options(zvwindow PRIVATE -municode)
+target_link_libraries(zvwindow PRIVATE zv_app zv_gui_win32 zv_os_win32)
+add_executable(zvwin ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvwin.cpp)
+target_compile_options(zvwin PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_options(zvwin PRIVATE -municode)
 # Stand-ins for System32 tools that Wine has only as stubs.
 foreach(tool zvsc zvschtasks)
   add_executable(${tool} ${CMAKE_SOURCE_DIR}/tests/e2e/tools/${tool}.cpp)
   target_compile_options(${tool} PRIVATE ${ZV_WINDOWS_WARNINGS})
   target_link_options(${tool} PRIVATE -municode)
 endforeach()
-set_target_properties(zvscenario zvlive zvsc zvschtasks PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
+set_target_properties(zvscenario zvlive zvsc zvschtasks zvwindow zvwin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
 
 # ---- Wine tests -------------------------------------------------------------
 

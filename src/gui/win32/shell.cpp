@@ -314,8 +314,10 @@ std::optional<std::string> Shell::run(const AppCreator& create) {
     }
     DWORD timeout = INFINITE;
     if (!minimised_) {
-      const double t = now();
+      // The due time first: "now" as the core reads it is never later than
+      // the clock read after it.
       const std::optional<double> next = core_->next_frame_time();
+      const double t = now();
       if (next && *next <= t) {
         frame();
         continue;
