@@ -140,3 +140,14 @@ foreach(scenario c2r365 msi2016 leftovers lookalikes associations)
 endforeach()
 set_tests_properties(e2e.scenario.c2r365 e2e.scenario.msi2016 e2e.scenario.leftovers e2e.scenario.clean
   e2e.scenario.lookalikes e2e.scenario.associations e2e.options ${ZV_E2E_LIVE} PROPERTIES TIMEOUT 900 RESOURCE_LOCK e2e-base)
+
+# The real window under Wine, on an X server of the tests' own with lavapipe
+# (tests/e2e/window_e2e.py): the shell's commands on a test window, the
+# program's window, and the start-failure road without any Vulkan driver.
+set(ZV_WINDOW_E2E)
+foreach(what shell program start-failure)
+  add_test(NAME e2e.window.${what}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/window_e2e.py --build ${CMAKE_BINARY_DIR} ${what})
+  list(APPEND ZV_WINDOW_E2E e2e.window.${what})
+endforeach()
+set_tests_properties(${ZV_WINDOW_E2E} PROPERTIES TIMEOUT 600 RESOURCE_LOCK e2e-base)

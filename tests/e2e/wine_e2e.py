@@ -71,7 +71,7 @@ class Prefix:
                     os.unlink(os.path.join(base, "dosdevices", drive))
         return base
 
-    def create(self):
+    def copy_base(self):
         base = Prefix.base(self.build)
         shutil.rmtree(self.path, ignore_errors=True)
         os.makedirs(os.path.dirname(self.path), exist_ok=True)
@@ -81,6 +81,13 @@ class Prefix:
         for reg in ("system.reg", "user.reg", "userdef.reg"):
             os.unlink(os.path.join(self.path, reg))
             shutil.copy2(os.path.join(base, reg), os.path.join(self.path, reg))
+
+    def prepare(self):
+        """What a kind of prefix changes before its first Wine process."""
+
+    def create(self):
+        self.copy_base()
+        self.prepare()
         self.start()
         os.makedirs(self.unix("C:\\zv"), exist_ok=True)
         for tool in ("zarvelin.exe", os.path.join("e2e-tools", "zvscenario.exe"),
