@@ -105,11 +105,16 @@ foreach(tool_source ${ZV_TEST_TOOLS})
   list(APPEND ZV_TEST_TOOL_TARGETS ${tool})
 endforeach()
 
+# The window start's tool relaunches itself the program's way.
+target_include_directories(zvtool_relaunch PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_options(zvtool_relaunch PRIVATE -municode)
+target_link_libraries(zvtool_relaunch PRIVATE zv_app zv_gui_win32 zv_os_win32)
+
 file(GLOB ZV_WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
 add_executable(wine_tests ${ZV_WINE_TESTS})
 target_include_directories(wine_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
 target_compile_options(wine_tests PRIVATE ${ZV_WINDOWS_WARNINGS})
-target_link_libraries(wine_tests PRIVATE zv_app zv_os_win32 GTest::gmock GTest::gtest_main)
+target_link_libraries(wine_tests PRIVATE zv_app zv_gui_win32 zv_os_win32 GTest::gmock GTest::gtest_main)
 add_dependencies(wine_tests ${ZV_TEST_TOOL_TARGETS})
 set_target_properties(wine_tests ${ZV_TEST_TOOL_TARGETS} PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
@@ -145,7 +150,7 @@ set_tests_properties(e2e.scenario.c2r365 e2e.scenario.msi2016 e2e.scenario.lefto
 # (tests/e2e/window_e2e.py): the shell's commands on a test window, the
 # program's window, and the start-failure road without any Vulkan driver.
 set(ZV_WINDOW_E2E)
-foreach(what shell program start-failure)
+foreach(what shell program start-failure own-path)
   add_test(NAME e2e.window.${what}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/window_e2e.py --build ${CMAKE_BINARY_DIR} ${what})
   list(APPEND ZV_WINDOW_E2E e2e.window.${what})

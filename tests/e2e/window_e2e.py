@@ -19,6 +19,10 @@ processes only).
         again once with "--software", and that copy shows the error box with
         the adapter error; the box is read and dismissed.
 
+    window_e2e.py --build <windows build folder> own-path
+        The program's own path read by a program that lies in a folder
+        deeper than MAX_PATH (the relaunch gives that path to the system).
+
 Screenshots of what each test saw are written into its prefix's folder
 (screens/*.png).
 """
@@ -437,16 +441,40 @@ def test_start_failure(build):
         x.stop()
 
 
+def test_own_path(build):
+    prefix = wine_e2e.Prefix(build, "own-path")
+    prefix.create()
+    try:
+        folder = "C:\\zv\\deep"
+        while len(folder) < 600:
+            folder += "\\a folder of some forty characters"
+        os.makedirs(prefix.unix(folder))
+        shutil.copy2(os.path.join(build, "tests", "zvtool_relaunch.exe"), prefix.unix(folder))
+        tool = folder + "\\zvtool_relaunch.exe"
+        # Started from the Unix side: a Windows program under Wine cannot start
+        # one this deep (its process start keeps to MAX_PATH).
+        subprocess.run(["wine", prefix.unix(tool), "own-path"], env=prefix.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        with open(prefix.unix(folder + "\\own.log"), encoding="utf-8") as f:
+            own = f.read()
+        check(own.lower() == tool.lower(), "the own path read as %r" % own)
+        print("own-path: a %d-character own path read whole" % len(own))
+    finally:
+        prefix.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("what", choices=("shell", "program", "start-failure"))
+    parser.add_argument("what", choices=("shell", "program", "start-failure", "own-path"))
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     check_lavapipe = os.path.exists(os.path.join(LAVAPIPE, "lvp_icd.json"))
     try:
         check(check_lavapipe, "lavapipe is missing: run scripts/setup.sh")
-        {"shell": test_shell, "program": test_program, "start-failure": test_start_failure}[args.what](build)
+        tests = {"shell": test_shell, "program": test_program, "start-failure": test_start_failure,
+                 "own-path": test_own_path}
+        tests[args.what](build)
     except Failure as failure:
         print("FAILED: %s" % failure)
         return 1
