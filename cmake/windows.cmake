@@ -150,7 +150,7 @@ set_tests_properties(e2e.scenario.c2r365 e2e.scenario.msi2016 e2e.scenario.lefto
 # (tests/e2e/window_e2e.py): the shell's commands on a test window, the
 # program's window, and the start-failure road without any Vulkan driver.
 set(ZV_WINDOW_E2E)
-foreach(what shell program start-failure own-path)
+foreach(what shell shell-2x program start-failure own-path)
   add_test(NAME e2e.window.${what}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/window_e2e.py --build ${CMAKE_BINARY_DIR} ${what})
   list(APPEND ZV_WINDOW_E2E e2e.window.${what})

@@ -9,6 +9,9 @@ processes only).
         window opens and how large, drag by the title area, resize from the
         edges (never below the minimum), minimise (no frames while
         minimised), a refused close, the close button, no frames while idle.
+    window_e2e.py --build <windows build folder> shell-2x
+        The same window at 192 DPI: twice the pixels for the same points,
+        and the pointer in points.
     window_e2e.py --build <windows build folder> program
         zarvelin.exe on a scenario machine: the window opens at 1000 x 700,
         shows the application's first frame and closes on WM_CLOSE. Prints
@@ -18,7 +21,6 @@ processes only).
         No Vulkan driver at all: the start fails, the program starts itself
         again once with "--software", and that copy shows the error box with
         the adapter error; the box is read and dismissed.
-
     window_e2e.py --build <windows build folder> own-path
         The program's own path read by a program that lies in a folder
         deeper than MAX_PATH (the relaunch gives that path to the system).
@@ -57,10 +59,11 @@ NO_ADAPTER = "DirectX 12: немає адаптера / no adapter"
 class XServer:
     """An Xvfb of the test's own, on a display number it picks itself."""
 
-    def __init__(self):
+    def __init__(self, size=SCREEN_SIZE):
+        self.size = size
         read, write = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SCREEN_SIZE, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp"],
             pass_fds=(write,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""
@@ -246,8 +249,8 @@ def window_box(shot, colour):
     return box
 
 
-def centred(size):
-    return ((SCREEN_SIZE[0] - size[0]) // 2, (SCREEN_SIZE[1] - size[1]) // 2)
+def centred(size, screen_size=SCREEN_SIZE):
+    return ((screen_size[0] - size[0]) // 2, (screen_size[1] - size[1]) // 2)
 
 
 # -- the tests ------------------------------------------------------------------
@@ -274,6 +277,15 @@ def test_shell(build):
         check(window_box(shot, TEST_CLOSE) == (window[2] - 46, window[1], window[2], window[1] + 34),
               "the close button is not at the top right")
         check(log.last_size() == "1000x700", "the frame's size is %s" % log.last_size())
+        # The texture, blended as premultiplied alpha over the background
+        # (straight alpha would give about (73, 92, 109)), and the text.
+        check("texture uploaded" in log.lines(), "the texture was refused")
+        alpha = 128 / 255
+        want = tuple(round(c + b * (1 - alpha)) for c, b in zip((100, 50, 25), TEST_BACKGROUND))
+        got = shot.pixel(window[0] + 40, window[1] + 120)
+        check(all(abs(a - b) <= 2 for a, b in zip(got, want)), "the texture shows as %r, not %r" % (got, want))
+        text = shot.crop(window[0] + 20, window[1] + 160, window[0] + 220, window[1] + 176)
+        check(text.bounding_box((255, 255, 255), tolerance=40) is not None, "no text at (20, 160)")
 
         # Idle: no frame without a reason.
         frames = log.frames()
@@ -352,6 +364,47 @@ def test_shell(build):
         print("shell: opened at 1000x700 in the middle, drag, resize (east, south-east, minimum), minimise, "
               "refused close, close button, WM_CLOSE: as expected (%d frames, %d while ticking)" %
               (frames, log.frames()))
+    finally:
+        prefix.close()
+        x.stop()
+
+
+def test_shell_2x(build):
+    """At 192 DPI the window keeps its logical size with twice the pixels,
+    and the pointer's pixels become points: the title area drags, an edge
+    resizes by half its pixels, the close button closes."""
+    x = XServer((2400, 1600))
+    prefix = WindowPrefix(build, "window-shell-2x", x.display)
+    try:
+        prefix.create()
+        check(prefix.wine("reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                          "/d", "192", "/f") == 0, "reg add failed")
+        pointer = Pointer(x.display)
+        log = Log(prefix.unix("C:\\zv\\zvwindow.log"))
+        proc = prefix.launch("C:\\zv\\zvwindow.exe", "C:\\zv\\zvwindow.log")
+        wait_for("the test window's first frame", lambda: log.frames() >= 1, 120)
+        time.sleep(1)
+        shot = prefix.shoot(x.display, "1-opened-2x")
+        drag_zone = window_box(shot, TEST_DRAG_ZONE)
+        box = window_box(shot, TEST_BACKGROUND)
+        window = (drag_zone[0], drag_zone[1], box[2], box[3])
+        left, top = centred((2000, 1400), x.size)
+        check(window == (left, top, left + 2000, top + 1400), "at 2x the window is %r" % (window,))
+        check(drag_zone[3] - drag_zone[1] == 128, "the title area is %d pixels high" % (drag_zone[3] - drag_zone[1]))
+        check(window_box(shot, TEST_CLOSE) == (window[2] - 92, window[1], window[2], window[1] + 68),
+              "the close button at 2x is %r" % (window_box(shot, TEST_CLOSE),))
+        check(log.last_size() == "1000x700", "the frame's logical size at 2x is %s" % log.last_size())
+        pointer.drag((left + 200, top + 60), (left + 100, top + 20))
+        moved = window_box(prefix.shoot(x.display, "2-dragged-2x"), TEST_DRAG_ZONE)
+        check(moved[:2] == (left - 100, top - 40), "after the drag at 2x the window is at %r" % (moved[:2],))
+        left, top = moved[:2]
+        pointer.drag((left + 1996, top + 700), (left + 2196, top + 700))
+        check(log.last_size() == "1100x700", "after an east resize of 200 pixels at 2x the frame is %s" %
+              log.last_size())
+        pointer.click(left + 2200 - 40, top + 30)
+        code = proc.wait(timeout=30)
+        check(code == 0 and "close clicked" in log.lines(), "the close button at 2x: %r" % log.lines()[-3:])
+        print("shell-2x: 2000x1400 pixels for 1000x700 points; drag, resize and the close button in points")
     finally:
         prefix.close()
         x.stop()
@@ -466,13 +519,13 @@ def test_own_path(build):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("what", choices=("shell", "program", "start-failure", "own-path"))
+    parser.add_argument("what", choices=("shell", "shell-2x", "program", "start-failure", "own-path"))
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     check_lavapipe = os.path.exists(os.path.join(LAVAPIPE, "lvp_icd.json"))
     try:
         check(check_lavapipe, "lavapipe is missing: run scripts/setup.sh")
-        tests = {"shell": test_shell, "program": test_program, "start-failure": test_start_failure,
+        tests = {"shell": test_shell, "shell-2x": test_shell_2x, "program": test_program, "start-failure": test_start_failure,
                  "own-path": test_own_path}
         tests[args.what](build)
     except Failure as failure:

@@ -1,7 +1,9 @@
 // A test window of the real shell for the end-to-end tests under Wine: the
 // program's own start options, with a drag zone, the six resize zones, and
 // minimise and close buttons where the program's title bar has them, in
-// colours a screenshot can find. It writes what its frames see to a log.
+// colours a screenshot can find; a texture of premultiplied pixels
+// (100, 50, 25, 128) at (20, 100)-(60, 140) and a line of text at (20, 160).
+// It writes what its frames see to a log.
 //
 //   zvwindow.exe <log file> [--refuse-close <n>] [--tick] [--software]
 //
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "app/window_start.h"
 #include "gui/shell.h"
@@ -32,7 +35,8 @@ constexpr ImU32 kClose = IM_COL32(0xC0, 0x39, 0x2B, 0xFF);
 
 class TestWindow : public zv::gui::App {
  public:
-  TestWindow(FILE* log, int refuse, bool tick) : log_(log), refuse_(refuse), tick_(tick) {}
+  TestWindow(FILE* log, int refuse, bool tick, zv::gui::Texture texture)
+      : log_(log), refuse_(refuse), tick_(tick), texture_(texture) {}
 
   void update(zv::gui::Ui& ui) override {
     const Rect w = ui.window_rect();
@@ -56,6 +60,10 @@ class TestWindow : public zv::gui::App {
     p.AddRectFilled(drag.min(), drag.max(), kDragZone);
     p.AddRectFilled(minimise.min(), minimise.max(), kMinimise);
     p.AddRectFilled(close.min(), close.max(), kClose);
+    ui.paint_texture(texture_, {20, 100, 60, 140});
+    const zv::gui::Font font = ui.font(zv::gui::FontFamily::Regular, 13.0f);
+    const char text[] = "Zarvelin: the test window";
+    p.AddText(font.face, font.size, ImVec2(20, 160), IM_COL32_WHITE, text, text + sizeof text - 1);
 
     if (ui.interact(drag, ui.id_of("drag"), Sense::Drag).drag_started) {
       std::fprintf(log_, "drag\n");
@@ -98,6 +106,7 @@ class TestWindow : public zv::gui::App {
   FILE* log_;
   int refuse_;
   bool tick_;
+  zv::gui::Texture texture_;
   int frames_ = 0;
 };
 
@@ -115,8 +124,12 @@ int wmain(int argc, wchar_t** argv) {
     if (std::wcscmp(argv[i], L"--software") == 0) software = true;
   }
   const zv::gui::WindowOptions options = zv::window_options(software);
-  const auto error = zv::gui::run_shell(options, [&](zv::gui::Toolkit&) {
-    return zv::gui::Created{std::make_unique<TestWindow>(log, refuse, tick), {}};
+  const auto error = zv::gui::run_shell(options, [&](zv::gui::Toolkit& toolkit) {
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {100, 50, 25, 128});
+    const zv::gui::Texture texture = toolkit.upload_texture("probe", 4, 4, pixels);
+    std::fprintf(log, "texture %s\n", texture.id ? "uploaded" : "refused");
+    return zv::gui::Created{std::make_unique<TestWindow>(log, refuse, tick, texture), {}};
   });
   std::fprintf(log, error ? "failed %s\n" : "ended\n", error ? error->c_str() : "");
   std::fclose(log);
