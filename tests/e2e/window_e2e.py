@@ -8,7 +8,8 @@ processes only).
         The shell's commands, on the test window zvwindow.exe: where the
         window opens and how large, drag by the title area, resize from the
         edges (never below the minimum), minimise (no frames while
-        minimised), a refused close, the close button, no frames while idle.
+        minimised), a refused close, the close button, no frames while idle;
+        Escape, Tab and Enter, and the clipboard.
     window_e2e.py --build <windows build folder> shell-2x
         The same window at 192 DPI: twice the pixels for the same points,
         and the pointer in points.
@@ -52,6 +53,7 @@ TEST_DRAG_ZONE = (0x1B, 0x4F, 0x72)
 TEST_MINIMISE = (0xF1, 0xC4, 0x0F)
 TEST_CLOSE = (0xC0, 0x39, 0x2B)
 APP_BACKGROUND = (0xE6, 0xEA, 0xEE)
+COPIED = "Зарвелін: copied \u2713"
 
 NO_ADAPTER = "DirectX 12: немає адаптера / no adapter"
 
@@ -204,6 +206,10 @@ class Pointer:
     def move(self, x, y):
         self.run("mousemove", "--sync", str(x), str(y))
 
+    def key(self, name):
+        self.run("key", name)
+        time.sleep(0.2)
+
     def click(self, x, y):
         self.move(x, y)
         time.sleep(0.2)
@@ -243,6 +249,13 @@ class Log:
         return sizes[-1] if sizes else None
 
 
+def shown(display, colour, seconds=30):
+    """The screen once a colour shows on it (a frame is on the screen a
+    little after the frame itself ran)."""
+    return wait_for("#%02X%02X%02X on the screen" % colour,
+                    lambda: (lambda shot: shot if shot.bounding_box(colour) else None)(screen.grab(display)), seconds)
+
+
 def window_box(shot, colour):
     box = shot.bounding_box(colour)
     check(box is not None, "no window of colour #%02X%02X%02X on the screen" % colour)
@@ -264,7 +277,8 @@ def test_shell(build):
         log = Log(prefix.unix("C:\\zv\\zvwindow.log"))
         proc = prefix.launch("C:\\zv\\zvwindow.exe", "C:\\zv\\zvwindow.log", "--refuse-close", "1")
         wait_for("the test window's first frame", lambda: log.frames() >= 1, 120)
-        time.sleep(1)
+        shown(x.display, TEST_DRAG_ZONE)
+        time.sleep(0.5)
         shot = prefix.shoot(x.display, "1-opened")
         left, top, right, bottom = window_box(shot, TEST_BACKGROUND)
         drag_zone = window_box(shot, TEST_DRAG_ZONE)
@@ -286,6 +300,19 @@ def test_shell(build):
         check(all(abs(a - b) <= 2 for a, b in zip(got, want)), "the texture shows as %r, not %r" % (got, want))
         text = shot.crop(window[0] + 20, window[1] + 160, window[0] + 220, window[1] + 176)
         check(text.bounding_box((255, 255, 255), tolerance=40) is not None, "no text at (20, 160)")
+
+        # Keys: Escape reaches the frame; Tab focuses the copy button (the
+        # first of the chain) and Enter presses it: its text goes to the
+        # clipboard as UTF-16.
+        pointer.key("Escape")
+        wait_for("Escape in the frame", lambda: "escape 1" in log.lines(), 10)
+        pointer.key("Tab")
+        pointer.key("Return")
+        wait_for("the copy button", lambda: any(line.startswith("copied") for line in log.lines()), 10)
+        check("copied yes" in log.lines(), "the clipboard write failed: %r" % log.lines()[-3:])
+        code, text = prefix.zvwin("clipboard", "-")
+        check(code == 0 and text == COPIED, "the clipboard holds %r" % text)
+        time.sleep(0.5)
 
         # Idle: no frame without a reason.
         frames = log.frames()
@@ -341,6 +368,7 @@ def test_shell(build):
         proc = prefix.launch("C:\\zv\\zvwindow.exe", "C:\\zv\\zvwindow-tick.log", "--tick")
         log = Log(prefix.unix("C:\\zv\\zvwindow-tick.log"))
         wait_for("the ticking window's first frame", lambda: log.frames() >= 1, 120)
+        shown(x.display, TEST_DRAG_ZONE)
         shot = prefix.shoot(x.display, "5-ticking")
         wx, wy = window_box(shot, TEST_DRAG_ZONE)[:2]
         code, state = prefix.zvwin("state", TITLE)
@@ -383,7 +411,8 @@ def test_shell_2x(build):
         log = Log(prefix.unix("C:\\zv\\zvwindow.log"))
         proc = prefix.launch("C:\\zv\\zvwindow.exe", "C:\\zv\\zvwindow.log")
         wait_for("the test window's first frame", lambda: log.frames() >= 1, 120)
-        time.sleep(1)
+        shown(x.display, TEST_DRAG_ZONE)
+        time.sleep(0.5)
         shot = prefix.shoot(x.display, "1-opened-2x")
         drag_zone = window_box(shot, TEST_DRAG_ZONE)
         box = window_box(shot, TEST_BACKGROUND)
@@ -522,16 +551,13 @@ def main():
     parser.add_argument("what", choices=("shell", "shell-2x", "program", "start-failure", "own-path"))
     args = parser.parse_args()
     build = os.path.abspath(args.build)
-    check_lavapipe = os.path.exists(os.path.join(LAVAPIPE, "lvp_icd.json"))
-    try:
-        check(check_lavapipe, "lavapipe is missing: run scripts/setup.sh")
-        tests = {"shell": test_shell, "shell-2x": test_shell_2x, "program": test_program, "start-failure": test_start_failure,
-                 "own-path": test_own_path}
+    tests = {"shell": test_shell, "shell-2x": test_shell_2x, "program": test_program,
+             "start-failure": test_start_failure, "own-path": test_own_path}
+
+    def chosen():
+        check(os.path.exists(os.path.join(LAVAPIPE, "lvp_icd.json")), "lavapipe is missing: run scripts/setup.sh")
         tests[args.what](build)
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    return 0
+    return wine_e2e.outcome(chosen)
 
 
 if __name__ == "__main__":

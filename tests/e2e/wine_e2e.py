@@ -459,7 +459,8 @@ def main():
     parser.add_argument("target", nargs="?")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
-    try:
+
+    def chosen():
         if args.what == "scenario":
             test_scenario(build, args.name)
         elif args.what == "options":
@@ -468,6 +469,13 @@ def main():
             test_live(build, args.name, args.target)
         else:
             demo(build, args.name or "c2r365")
+    return outcome(chosen)
+
+
+def outcome(test):
+    """Runs a test: exit code 0, or 1 with the failure printed."""
+    try:
+        test()
     except Failure as failure:
         print("FAILED: %s" % failure)
         return 1

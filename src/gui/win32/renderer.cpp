@@ -59,6 +59,20 @@ void transition(ID3D12GraphicsCommandList* list, ID3D12Resource* resource, D3D12
   list->ResourceBarrier(1, &barrier);
 }
 
+D3D12_RESOURCE_DESC resource_desc(D3D12_RESOURCE_DIMENSION dimension, UINT64 width, UINT height, DXGI_FORMAT format,
+                                  D3D12_TEXTURE_LAYOUT layout) {
+  D3D12_RESOURCE_DESC desc{};
+  desc.Dimension = dimension;
+  desc.Width = width;
+  desc.Height = height;
+  desc.DepthOrArraySize = 1;
+  desc.MipLevels = 1;
+  desc.Format = format;
+  desc.SampleDesc.Count = 1;
+  desc.Layout = layout;
+  return desc;
+}
+
 }  // namespace
 
 struct Renderer::Device {
@@ -127,15 +141,8 @@ struct Renderer::Device {
   HRESULT upload(int width, int height, const uint8_t* rgba, UINT slot, ComPtr<ID3D12Resource>& out) {
     D3D12_HEAP_PROPERTIES heap{};
     heap.Type = D3D12_HEAP_TYPE_DEFAULT;
-    D3D12_RESOURCE_DESC desc{};
-    desc.Dimension = D3D12_RESOURCE_DIMENSION_TEXTURE2D;
-    desc.Width = static_cast<UINT64>(width);
-    desc.Height = static_cast<UINT>(height);
-    desc.DepthOrArraySize = 1;
-    desc.MipLevels = 1;
-    desc.Format = kFormat;
-    desc.SampleDesc.Count = 1;
-    desc.Layout = D3D12_TEXTURE_LAYOUT_UNKNOWN;
+    const D3D12_RESOURCE_DESC desc = resource_desc(D3D12_RESOURCE_DIMENSION_TEXTURE2D, static_cast<UINT64>(width),
+                                                   static_cast<UINT>(height), kFormat, D3D12_TEXTURE_LAYOUT_UNKNOWN);
     ComPtr<ID3D12Resource> texture;
     if (HRESULT hr = device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &desc, D3D12_RESOURCE_STATE_COPY_DEST,
                                                      nullptr, IID_PPV_ARGS(&texture));
@@ -145,15 +152,9 @@ struct Renderer::Device {
     const UINT row = static_cast<UINT>(width) * 4;
     const UINT pitch = (row + D3D12_TEXTURE_DATA_PITCH_ALIGNMENT - 1) & ~(D3D12_TEXTURE_DATA_PITCH_ALIGNMENT - 1);
     heap.Type = D3D12_HEAP_TYPE_UPLOAD;
-    D3D12_RESOURCE_DESC buffer{};
-    buffer.Dimension = D3D12_RESOURCE_DIMENSION_BUFFER;
-    buffer.Width = static_cast<UINT64>(pitch) * static_cast<UINT64>(height);
-    buffer.Height = 1;
-    buffer.DepthOrArraySize = 1;
-    buffer.MipLevels = 1;
-    buffer.Format = DXGI_FORMAT_UNKNOWN;
-    buffer.SampleDesc.Count = 1;
-    buffer.Layout = D3D12_TEXTURE_LAYOUT_ROW_MAJOR;
+    const D3D12_RESOURCE_DESC buffer =
+        resource_desc(D3D12_RESOURCE_DIMENSION_BUFFER, static_cast<UINT64>(pitch) * static_cast<UINT64>(height), 1,
+                      DXGI_FORMAT_UNKNOWN, D3D12_TEXTURE_LAYOUT_ROW_MAJOR);
     ComPtr<ID3D12Resource> staging;
     if (HRESULT hr = device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &buffer,
                                                      D3D12_RESOURCE_STATE_GENERIC_READ, nullptr, IID_PPV_ARGS(&staging));
@@ -223,17 +224,19 @@ std::optional<std::string> Renderer::create_device() {
   auto d = std::make_unique<Device>();
   if (HRESULT hr = CreateDXGIFactory1(IID_PPV_ARGS(&d->factory)); FAILED(hr)) return failure("DXGI factory", hr);
 
-  // The adapters that can run Direct3D 12, in the system's order.
-  std::vector<ComPtr<IDXGIAdapter1>> found;
+  // The adapters that can run Direct3D 12, in the system's order: each one's
+  // device is made to find out, and the chosen one's is kept.
+  std::vector<ComPtr<ID3D12Device>> devices;
   std::vector<GraphicsAdapter> listed;
   for (UINT i = 0;; ++i) {
     ComPtr<IDXGIAdapter1> adapter;
     if (d->factory->EnumAdapters1(i, &adapter) == DXGI_ERROR_NOT_FOUND) break;
     DXGI_ADAPTER_DESC1 desc{};
     if (FAILED(adapter->GetDesc1(&desc))) continue;
-    if (FAILED(D3D12CreateDevice(adapter.Get(), D3D_FEATURE_LEVEL_11_0, __uuidof(ID3D12Device), nullptr))) continue;
+    ComPtr<ID3D12Device> device;
+    if (FAILED(D3D12CreateDevice(adapter.Get(), D3D_FEATURE_LEVEL_11_0, IID_PPV_ARGS(&device)))) continue;
     listed.push_back({adapter_name(desc.Description), (desc.Flags & DXGI_ADAPTER_FLAG_SOFTWARE) != 0});
-    found.push_back(std::move(adapter));
+    devices.push_back(std::move(device));
   }
   AdapterChooser::Choice choice;
   if (chooser_) {
@@ -241,13 +244,11 @@ std::optional<std::string> Renderer::create_device() {
   } else if (!listed.empty()) {
     choice.index = 0;
   }
-  if (!choice.index || *choice.index >= found.size()) {
+  if (!choice.index || *choice.index >= devices.size()) {
     return choice.error.empty() ? std::string("Direct3D 12: no adapter") : choice.error;
   }
-  if (HRESULT hr = D3D12CreateDevice(found[*choice.index].Get(), D3D_FEATURE_LEVEL_11_0, IID_PPV_ARGS(&d->device));
-      FAILED(hr)) {
-    return failure("the device could not be created", hr);
-  }
+  d->device = std::move(devices[*choice.index]);
+  devices.clear();
 
   D3D12_COMMAND_QUEUE_DESC queue{};
   queue.Type = D3D12_COMMAND_LIST_TYPE_DIRECT;

@@ -337,8 +337,13 @@ void Shell::frame() {
   if (core_->build_fonts(scale_)) renderer_->fonts_changed();
   renderer_->new_frame();
   const WindowCommands commands = core_->run_frame(*app_, logical_size());
+  const int recoveries = renderer_->recoveries();
   renderer_->render(ImGui::GetDrawData());
-  if (renderer_->lost()) core_->repaint_handle().repaint_after(kRecoveryRetrySeconds);
+  if (renderer_->lost()) {
+    core_->repaint_handle().repaint_after(kRecoveryRetrySeconds);
+  } else if (renderer_->recoveries() != recoveries) {
+    core_->repaint_handle().repaint();  // this frame went with the old device
+  }
   cursor_ = ImGui::GetMouseCursor();
   update_cursor();
   in_frame_ = false;
@@ -425,6 +430,14 @@ void Shell::button(int index, bool down, LPARAM lparam) {
   e.button = index;
   e.down = down;
   core_->push_input(e);
+  // Let go outside the window: the pointer has left (the leave that the
+  // capture held back does not come by itself).
+  POINT p{};
+  if (!down && buttons_down_ == 0 && GetCursorPos(&p) && WindowFromPoint(p) != window_) {
+    InputEvent leave;
+    leave.kind = InputEvent::Kind::PointerLeave;
+    core_->push_input(leave);
+  }
 }
 
 void Shell::update_cursor() {

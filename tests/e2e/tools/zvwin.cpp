@@ -7,6 +7,7 @@
 //   zvwin.exe <out file> state <title>     "iconic" or "normal", then the window rectangle
 //   zvwin.exe <out file> box <caption>     the message box's text; then its OK button
 //   zvwin.exe <out file> count <title>     how many visible top-level windows have that title
+//   zvwin.exe <out file> clipboard -       the clipboard's text
 //
 // Exit code 0 when a window was found (count: always), 1 when none was.
 #include <windows.h>
@@ -61,7 +62,19 @@ int wmain(int argc, wchar_t** argv) {
   Search search{argv[3], {}};
   EnumWindows(&collect, reinterpret_cast<LPARAM>(&search));
   int code = search.found.empty() ? 1 : 0;
-  if (what == L"count") {
+  if (what == L"clipboard") {
+    code = 1;
+    if (OpenClipboard(nullptr)) {
+      if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+          write(out, text);
+          code = 0;
+          GlobalUnlock(data);
+        }
+      }
+      CloseClipboard();
+    }
+  } else if (what == L"count") {
     std::fprintf(out, "%zu\n", search.found.size());
     code = 0;
   } else if (!search.found.empty()) {

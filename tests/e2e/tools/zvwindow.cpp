@@ -2,8 +2,10 @@
 // program's own start options, with a drag zone, the six resize zones, and
 // minimise and close buttons where the program's title bar has them, in
 // colours a screenshot can find; a texture of premultiplied pixels
-// (100, 50, 25, 128) at (20, 100)-(60, 140) and a line of text at (20, 160).
-// It writes what its frames see to a log.
+// (100, 50, 25, 128) at (20, 100)-(60, 140), a line of text at (20, 160),
+// and a copy button at (20, 200)-(220, 230), the first of the focus chain,
+// that writes a text to the clipboard. It writes what its frames see to a
+// log.
 //
 //   zvwindow.exe <log file> [--refuse-close <n>] [--tick] [--software]
 //
@@ -32,6 +34,8 @@ constexpr ImU32 kBackground = IM_COL32(0x2E, 0x86, 0xC1, 0xFF);
 constexpr ImU32 kDragZone = IM_COL32(0x1B, 0x4F, 0x72, 0xFF);
 constexpr ImU32 kMinimise = IM_COL32(0xF1, 0xC4, 0x0F, 0xFF);
 constexpr ImU32 kClose = IM_COL32(0xC0, 0x39, 0x2B, 0xFF);
+constexpr ImU32 kCopy = IM_COL32(0x27, 0xAE, 0x60, 0xFF);
+constexpr char kCopied[] = "Зарвелін: copied \xE2\x9C\x93";
 
 class TestWindow : public zv::gui::App {
  public:
@@ -65,6 +69,12 @@ class TestWindow : public zv::gui::App {
     const char text[] = "Zarvelin: the test window";
     p.AddText(font.face, font.size, ImVec2(20, 160), IM_COL32_WHITE, text, text + sizeof text - 1);
 
+    if (ui.escape_presses() > 0) std::fprintf(log_, "escape %d\n", ui.escape_presses());
+    const Rect copy{20, 200, 220, 230};
+    p.AddRectFilled(copy.min(), copy.max(), kCopy);
+    const zv::gui::Response copied = ui.interact(copy, ui.id_of("copy"), Sense::Click);
+    if (copied.has_focus) p.AddRect(copy.expanded(3).min(), copy.expanded(3).max(), IM_COL32_WHITE, 0, 0, 2);
+    if (copied.clicked) std::fprintf(log_, "copied %s\n", ui.copy_text(kCopied) ? "yes" : "no");
     if (ui.interact(drag, ui.id_of("drag"), Sense::Drag).drag_started) {
       std::fprintf(log_, "drag\n");
       ui.start_drag();
