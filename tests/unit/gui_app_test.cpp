@@ -331,6 +331,7 @@ TEST_F(WindowTest, ClosingDuringARunIsRefusedWithAToastForFiveSecondsAndWorksAft
     m_.clear_changes();
     open_and_check();
     set_language(c.language);
+    window->frame();  // the buttons' ids are their labels in the language shown
     const auto close = [&] {
       if (c.own_button) {
         window->click(980, 17);
