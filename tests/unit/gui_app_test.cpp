@@ -19,6 +19,7 @@
 #include "gui/app.h"
 #include "gui/headless/twin.h"
 #include "gui/removal_start.h"
+#include "gui/theme.h"
 #include "gui/workers.h"
 #include "os/sim/machine.h"
 #include "os/sim/state.h"
@@ -26,6 +27,7 @@
 #include "scenario.h"
 #include "sim_fixture.h"
 #include "text/utf.h"
+#include "gui_test_app.h"
 #include "worker_threads.h"
 
 namespace zv {
@@ -557,6 +559,44 @@ TEST_F(WindowTest, TheResizeZonesWinTheHoverAndTheDragOverTheDragZoneAndTheWindo
   window->click(980, 17);
   window->settle();
   EXPECT_TRUE(window->closed());
+}
+
+// -- what the frame paints itself ------------------------------------------------------
+
+TEST_F(WindowTest, TheToastStandsCentredUnderTheMainPanelAndTheOutlineRunsAlongTheEdge) {
+  open_and_check();
+  gui::show_toast(app(), window->now(), "Report copied: paste it into an email or a document");
+  window->frame();
+  const std::vector<testing::DrawnText> texts = testing::drawn_texts();
+  const testing::DrawnText* text = testing::find_text(texts, *app().toast);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->colour, gui::rgb(0xFFFFFF));
+  EXPECT_NEAR(text->size, 13.0f, 0.001f);
+  // The main panel spans x 332 to 980 of the 1000 x 700 window.
+  EXPECT_NEAR((text->left + text->right) / 2, 656.0f, 0.5f);
+  EXPECT_NEAR(text->centre_y(), 532.0f, 0.5f);
+  const std::vector<ImDrawVert> shapes = testing::shape_vertices();
+  // The toast's own shapes: below the main panel's top, right of the tiles.
+  std::vector<ImDrawVert> toast;
+  for (const ImDrawVert& v : shapes) {
+    if (v.pos.x > 332 && v.pos.x < 980 && v.pos.y > 400 && v.pos.y < 626) toast.push_back(v);
+  }
+  const gui::Rect fill = testing::bounds(testing::of_colour(toast, gui::rgb(0x14171A)));
+  EXPECT_NEAR(fill.width(), text->right - text->left + 32, 1.0f);
+  EXPECT_NEAR(fill.height(), text->size + 18, 1.0f);
+  EXPECT_NEAR(fill.center().x, 656.0f, 0.5f);
+  EXPECT_NEAR(fill.center().y, 532.0f, 0.5f);
+  const gui::Rect border = testing::bounds(testing::of_colour(toast, gui::rgb(0x343A40)));
+  EXPECT_NEAR(border.left, fill.left, 1.1f);
+  EXPECT_NEAR(border.bottom, fill.bottom, 1.1f);
+  const gui::Rect outline = testing::bounds(testing::of_colour(shapes, IM_COL32(0, 0, 0, 60)));
+  EXPECT_NEAR(outline.left, 0.0f, 0.6f);
+  EXPECT_NEAR(outline.top, 0.0f, 0.6f);
+  EXPECT_NEAR(outline.right, 1000.0f, 0.6f);
+  EXPECT_NEAR(outline.bottom, 700.0f, 0.6f);
+  // While it is shown, a frame is due a quarter of a second later.
+  ASSERT_TRUE(window->core().next_frame_time().has_value());
+  EXPECT_NEAR(*window->core().next_frame_time() - window->now(), 0.25, 1e-6);
 }
 
 }  // namespace
