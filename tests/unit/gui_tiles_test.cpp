@@ -3,6 +3,10 @@
 // and the title bar through the headless twin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
+
 #include "engine/report.h"
 #include "gui/theme.h"
 #include "gui/views/tiles.h"
@@ -313,6 +317,279 @@ TEST_F(TitleBar, TabReachesTheButtonsAndEnterClicks) {
   EXPECT_FALSE(testing::of_colour(testing::shape_vertices(), rgb(0x1D4FA0)).empty()) << "the ring";
   w.window.key(Key::Enter);
   EXPECT_TRUE(frame().minimise);
+}
+
+
+// -- the tiles -----------------------------------------------------------------------
+
+class TileColumn : public Tiles {
+ protected:
+  TileColumn() { set_language(Language::English); }
+  WindowCommands frame() {
+    w.app->frame = [&](Ui& ui) {
+      draw_title_bar(app, ui);
+      draw_tiles(app, ui);
+    };
+    return w.window.frame();
+  }
+  // The four states at once: Office installed, Visio with leftovers,
+  // Project with nothing to remove, Everything installed and its size.
+  void fill() {
+    SurveyResult survey;
+    survey.records[0] = record("Office 16 Click-to-Run", 64);
+    app.survey = survey;
+    app.tiles[0] = preview({ItemKind::Normal});
+    app.tiles[1] = preview({ItemKind::Normal, ItemKind::Normal, ItemKind::Kept, ItemKind::Normal});
+    app.tiles[2] = preview({ItemKind::Kept, ItemKind::Note, ItemKind::Failed});
+    app.tiles[3] = preview({ItemKind::Normal}, 250u << 20);
+  }
+  Rect tile(int i) const { return tile_rect({0, 0, 1000, 700}, i); }
+  // The shape vertices of a colour inside a tile.
+  std::vector<ImDrawVert> in_tile(int i, ImU32 colour) {
+    std::vector<ImDrawVert> out;
+    for (const ImDrawVert& v : testing::of_colour(testing::shape_vertices(), colour)) {
+      if (tile(i).expanded(1).contains(v.pos)) out.push_back(v);
+    }
+    return out;
+  }
+  TestWindow w{{.width = 1000, .height = 700}};
+  AppState app;
+};
+
+TEST_F(TileColumn, BeforeTheSurveyEveryTileChecksWithASpinnerThatKeepsPainting) {
+  frame();
+  const auto texts = drawn_texts();
+  size_t checking = 0;
+  for (const auto& t : texts) checking += t.text == "Checking…";
+  EXPECT_EQ(checking, 4u);
+  EXPECT_TRUE(w.window.core().frame_due(w.window.now()));
+  for (int i = 0; i < 4; ++i) {
+    // The spinner of radius 7 at (R − 24, top + 24) in the secondary colour.
+    std::vector<ImDrawVert> spinner;
+    for (const ImDrawVert& v : in_tile(i, rgb(0x4A545D))) {
+      if (std::hypot(v.pos.x - (tile(i).right - 24), v.pos.y - (tile(i).top + 24)) < 10) spinner.push_back(v);
+    }
+    EXPECT_FALSE(spinner.empty()) << i;
+    EXPECT_FALSE(in_tile(i, rgb(0x8A949D)).empty()) << "a grey logo";
+    EXPECT_TRUE(in_tile(i, rgb(0xC8452D)).empty());
+  }
+}
+
+TEST_F(TileColumn, TheFourStatesTheirTextsLogosAndOutline) {
+  fill();
+  app.selected = ProductFamily::Office;
+  frame();
+  const auto texts = drawn_texts();
+  const float s = 84;  // min(h − 30, 84) at 700 high: h = 137.5
+  const float tx = 20 + 18 + s * 50 / 64 + 16;
+  struct Row {
+    int tile;
+    const char* text;
+    float x;      // left edge
+    float dy;     // centre below the block's top
+    ImU32 colour;
+  };
+  const ImU32 primary = rgb(0x14171A), secondary = rgb(0x4A545D);
+  const std::vector<Row> rows = {
+      {0, "Office", tx, 11, primary},
+      {0, "16 Click-to-Run", tx, 33, secondary},
+      {0, "installed · 64 bit", tx + 14, 51, secondary},
+      {1, "Visio", tx, 11, primary},
+      {1, "The program is gone", tx, 33, secondary},
+      {1, "leftovers: 3 items", tx + 14, 51, secondary},
+      {2, "Project", tx, 11, secondary},
+      {2, "Not installed", tx, 33, secondary},
+      {3, "Everything", tx, 11, primary},
+      {3, "Forced cleanup", tx, 33, secondary},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    const auto* t = find_text(texts, r.text);
+    ASSERT_TRUE(t);
+    const float cy = (tile(r.tile).top + tile(r.tile).bottom) / 2;
+    const bool three_rows = r.tile != 2;
+    EXPECT_NEAR(t->left, r.x, 1.0f);
+    EXPECT_NEAR(t->centre_y(), cy - (three_rows ? 30 : 21) + r.dy, 1.0f);
+    EXPECT_EQ(t->colour, r.colour);
+  }
+  EXPECT_TRUE(find_text(texts, format_size(250u << 20)));
+  // The dots: green for the installed product, amber for leftovers.
+  const float cy0 = (tile(0).top + tile(0).bottom) / 2;
+  const Rect green = testing::bounds(in_tile(0, rgb(0x1E8A4E)));
+  EXPECT_NEAR((green.left + green.right) / 2, tx + 4, 0.5f);
+  EXPECT_NEAR((green.top + green.bottom) / 2, cy0 - 30 + 52, 0.5f);
+  EXPECT_FALSE(in_tile(1, rgb(0xD9A23A)).empty());
+  // Logos: coloured, gone, grey, coloured.
+  EXPECT_FALSE(in_tile(0, rgb(0xC8452D)).empty());
+  EXPECT_FALSE(in_tile(1, rgb(0xA36A00)).empty());
+  EXPECT_FALSE(in_tile(2, rgb(0x8A949D)).empty());
+  EXPECT_FALSE(in_tile(3, rgb(0xD7263D)).empty());
+  // Only the tile with nothing gets the dashed outline, and no fill at rest.
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(in_tile(i, rgb(0xA9B3BC)).empty(), i != 2) << i;
+  EXPECT_TRUE(in_tile(2, rgb(0xF4F6F8)).empty());
+  EXPECT_FALSE(in_tile(1, rgb(0xF4F6F8)).empty()) << "the base fill";
+  // The selected tile: the card fill with a 2-point border in the text colour.
+  EXPECT_FALSE(in_tile(0, rgb(0xFFFFFF)).empty());
+  const Rect border = testing::bounds(in_tile(0, primary));
+  EXPECT_NEAR(border.left, tile(0).left, 0.6f);
+  EXPECT_NEAR(border.bottom, tile(0).bottom, 0.6f);
+  EXPECT_FALSE(w.window.core().frame_due(w.window.now())) << "nothing moves: no repaint";
+}
+
+TEST_F(TileColumn, TheDashedOutlineIsDashesOnTheRoundedPath) {
+  fill();
+  frame();
+  const auto dashes = in_tile(2, rgb(0xA9B3BC));
+  ASSERT_FALSE(dashes.empty());
+  const Rect r = tile(2);
+  const Rect box = testing::bounds(dashes);
+  // The path lies 1 inside each side (centres 9 in, radius 8); the opaque
+  // core of the 1.5-point stroke reaches a quarter point either side of it.
+  EXPECT_NEAR(box.left, r.left + 1 - 0.25f, 0.05f);
+  EXPECT_NEAR(box.right, r.right - 1 + 0.25f, 0.05f);
+  EXPECT_NEAR(box.top, r.top + 1 - 0.25f, 0.05f);
+  EXPECT_NEAR(box.bottom, r.bottom - 1 + 0.25f, 0.05f);
+  // Along the top edge, between the corners, dashes of 6 and gaps of 5.
+  std::vector<float> xs;
+  for (const ImDrawVert& v : dashes) {
+    if (v.pos.y < r.top + 2 && v.pos.x > r.left + 20 && v.pos.x < r.right - 20) xs.push_back(std::round(v.pos.x * 100) / 100);
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::set<float> steps;
+  for (size_t i = 1; i < xs.size(); ++i) steps.insert(std::round((xs[i] - xs[i - 1]) * 10) / 10);
+  EXPECT_EQ(steps, (std::set<float>{5, 6}));
+}
+
+TEST_F(TileColumn, HoverFadesTheBaseTowardsTheCardAndShowsTheEmptyTilesFill) {
+  fill();
+  app.selected = ProductFamily::Office;
+  frame();
+  w.window.move_to(150, (tile(1).top + tile(1).bottom) / 2);
+  frame();
+  w.window.advance(1.0);
+  frame();
+  EXPECT_FALSE(in_tile(1, rgb(0xFFFFFF)).empty()) << "fully faded to the card colour";
+  EXPECT_EQ(ImGui::GetMouseCursor(), ImGuiMouseCursor_Hand);
+  w.window.move_to(150, (tile(2).top + tile(2).bottom) / 2);
+  frame();
+  w.window.advance(1.0);
+  frame();
+  EXPECT_FALSE(in_tile(2, rgb(0xF4F6F8)).empty()) << "the base fill at full opacity";
+  EXPECT_FALSE(in_tile(2, rgb(0xA9B3BC)).empty()) << "and still the dashed outline";
+  // The selected tile does not fade.
+  w.window.move_to(150, (tile(0).top + tile(0).bottom) / 2);
+  frame();
+  w.window.advance(1.0);
+  frame();
+  EXPECT_FALSE(w.window.core().frame_due(w.window.now()));
+}
+
+TEST_F(TileColumn, AClickSelectsAnotherTileAndTheSelectedOneDoesNothing) {
+  fill();
+  app.view = AppView::Confirm;
+  frame();
+  const auto click_tile = [&](int i) {
+    w.window.click(150, (tile(i).top + tile(i).bottom) / 2);
+    frame();
+    frame();
+  };
+  click_tile(0);
+  EXPECT_EQ(app.view, AppView::Confirm) << "a click on the selected tile does nothing";
+  click_tile(3);
+  EXPECT_EQ(app.selected, ProductFamily::Everything);
+  EXPECT_EQ(app.view, AppView::Main);
+  // In the About view no tile is selected: the selected family's tile returns to Main.
+  app.view = AppView::About;
+  click_tile(3);
+  EXPECT_EQ(app.view, AppView::Main);
+}
+
+TEST_F(TileColumn, DuringARunTheTilesOnlySenseHovering) {
+  fill();
+  app.run.emplace();
+  app.run->target = ProductFamily::Office;
+  frame();
+  w.window.click(150, (tile(1).top + tile(1).bottom) / 2);
+  frame();
+  frame();
+  EXPECT_EQ(app.selected, ProductFamily::Office);
+  EXPECT_TRUE(app.run.has_value());
+  w.window.key(Key::Tab);
+  w.window.key(Key::Tab);
+  w.window.key(Key::Tab);
+  frame();
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(in_tile(i, rgb(0x1D4FA0)).empty()) << "no tile takes the focus";
+  for (const AccessRecord& r : w.window.access_records()) {
+    if (r.name == "Visio") {
+      EXPECT_EQ(r.role, AccessRole::Text);
+    }
+  }
+}
+
+TEST_F(TileColumn, TabRingsATileWithoutHoverAndEnterSelectsIt) {
+  fill();
+  frame();
+  // The chain: minimise, close, then the tiles from the top.
+  for (int i = 0; i < 4; ++i) w.window.key(Key::Tab);
+  frame();
+  const Rect ring = testing::bounds(testing::of_colour(testing::shape_vertices(), rgb(0x1D4FA0)));
+  // Around tile 1 grown by 3, the stroke outside that edge.
+  EXPECT_NEAR(ring.top, tile(1).top - 3 - 3, 0.01f);
+  EXPECT_NEAR(ring.left, tile(1).left - 3 - 3, 0.01f);
+  EXPECT_FALSE(in_tile(1, rgb(0xF4F6F8)).empty()) << "no hover fade: the base fill";
+  w.window.key(Key::Enter);
+  frame();
+  EXPECT_EQ(app.selected, ProductFamily::Visio);
+}
+
+TEST_F(TileColumn, EveryClickAreaIsAButtonNamedInTheLanguageOfTheFrame) {
+  fill();
+  for (Language language : {Language::English, Language::Ukrainian}) {
+    set_language(language);
+    frame();
+    std::vector<std::string> names;
+    for (const AccessRecord& r : w.window.access_records()) {
+      EXPECT_EQ(r.role, AccessRole::Button) << r.name;
+      names.push_back(r.name);
+    }
+    const std::vector<std::string> expected =
+        language == Language::English
+            ? std::vector<std::string>{"Minimise", "Close", "Office", "Visio", "Project", "Everything"}
+            : std::vector<std::string>{"Згорнути", "Закрити", "Office", "Visio", "Project", "Усе разом"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(w.window.access_records()[5].rect, tile(3));
+  }
+}
+
+TEST_F(TileColumn, AWindowTooLowForTilesDrawsNoneAndNothingBroken) {
+  fill();
+  for (float height : {640.0f, 200.0f, 120.0f, 40.0f, 0.0f}) {
+    SCOPED_TRACE(height);
+    w.window.resize(1000, height);
+    frame();
+    for (const ImDrawVert& v : testing::all_vertices()) {
+      ASSERT_TRUE(std::isfinite(v.pos.x) && std::isfinite(v.pos.y));
+    }
+    // At 640 each tile is 111.5 high with an 81.5-point logo.
+    if (height == 640) {
+      const Rect r = tile_rect({0, 0, 1000, 640}, 0);
+      std::vector<ImDrawVert> office;
+      for (const ImDrawVert& v : testing::of_colour(testing::shape_vertices(), rgb(0xC8452D))) {
+        if (r.contains(v.pos)) office.push_back(v);
+      }
+      const Rect logo = testing::bounds(office);
+      const float u = 81.5f / 64;
+      // The page's outline from 3 to 61 units, centred on the tile as the logo is.
+      EXPECT_GT(logo.bottom - logo.top, 58 * u);
+      EXPECT_LT(logo.bottom - logo.top, 58 * u + 1.5f * u + 2.5f);
+      EXPECT_NEAR((logo.top + logo.bottom) / 2, (r.top + r.bottom) / 2, 0.5f);
+      EXPECT_NEAR(logo.left, r.left + 18 + 3 * u, 1.5f);
+    }
+    if (height < 200) {
+      EXPECT_TRUE(testing::of_colour(testing::shape_vertices(), rgb(0xC8452D)).empty()) << "no tile, no logo";
+    }
+  }
 }
 
 }  // namespace
