@@ -166,7 +166,7 @@ void app_update(AppState& app, Ui& ui) {
     app.last_theme_check = ui.time();
     const bool dark = system_prefers_dark();
     if (dark != (current_theme() == Theme::Dark)) {
-      apply_theme(dark);
+      apply_theme(ui, dark);
       ui.repaint();
     }
   }
