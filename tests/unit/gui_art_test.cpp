@@ -151,8 +151,12 @@ TEST(Art, LogoFormsUseTheirFixedColours) {
       {LogoFamily::Everything, LogoForm::Grey, {white, grey}},
   };
   for (const Case& c : cases) {
-    const auto v = painted(w, [&](ImDrawList& dl) { draw_product_logo(dl, {0, 0, 50, 64}, c.family, c.form); });
-    EXPECT_EQ(opaque_colours(v), c.colours) << "logo " << int(c.family) << " form " << int(c.form);
+    // The same in both themes.
+    for (bool dark : {false, true}) {
+      w.dark = dark;
+      const auto v = painted(w, [&](ImDrawList& dl) { draw_product_logo(dl, {0, 0, 50, 64}, c.family, c.form); });
+      EXPECT_EQ(opaque_colours(v), c.colours) << "logo " << int(c.family) << " form " << int(c.form) << " dark " << dark;
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <imgui_internal.h>
 
+#include <array>
+
 #include "engine/report.h"
 #include "gui/theme.h"
 #include "gui/widgets/step_list.h"
@@ -236,6 +238,28 @@ TEST_F(ItemRows, ALongPathIsCutAndTheTooltipShowsItWhole) {
   EXPECT_TRUE(described);
 }
 
+TEST_F(ItemRows, TheThemesSwitchEveryRowColourAtTheNextFrame) {
+  set_language(Language::English);
+  TestWindow w;
+  const std::vector<ReportItem> items = {normal("key", "A"), kept("key", "B"), failed("key", "C — denied"), note("D")};
+  struct Case {
+    bool dark;
+    std::array<uint32_t, 5> colours;  // explanation, Normal, Kept, Failed, Note
+  };
+  for (const Case& c : {Case{false, {0x4A545D, 0x14171A, 0x146C3C, 0xD7263D, 0x4A545D}},
+                        Case{true, {0xB3BCC4, 0xEEF1F3, 0x8CE0AC, 0xFFB3BD, 0xB3BCC4}}}) {
+    w.dark = c.dark;
+    w.frame([&](Ui& ui) { draw_step_items(ui, 500, "Why.", &items); });
+    const auto texts = drawn_texts();
+    const std::array<std::string, 5> shown = {"Why.", "key: A", "kept — key: B", "key: C — denied", "D"};
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const auto* t = find_text(texts, shown[i]);
+      ASSERT_TRUE(t) << shown[i];
+      EXPECT_EQ(t->colour, rgb(c.colours[i])) << shown[i] << (c.dark ? " dark" : " light");
+    }
+  }
+}
+
 // -- the list -----------------------------------------------------------------------------
 
 // The run of `text` whose centre lies within a box around (x, y).
@@ -400,6 +424,25 @@ TEST_F(StepList, ARunShowsTheSpinnerTicksWithAStrikeThroughWarningsAndCrosses) {
   ASSERT_TRUE(stopped);
   EXPECT_EQ(stopped->colour, rgb(0xD7263D));
   EXPECT_TRUE(testing::of_colour(testing::shape_vertices(), rgb(0x6B4500)).empty()) << "no warning mark now";
+}
+
+TEST_F(StepList, TheDarkThemesColours) {
+  w.dark = true;
+  RunState run;
+  run.plan = preview.plan;
+  run.outcomes = {StepItems{{normal("program", "winword.exe")}, 0}, std::nullopt,
+                  StepItems{{failed("folder", "C:\\x — in use")}, 0}, std::nullopt};
+  run.current_step = 1;
+  frame(step_list_inputs(run));
+  const auto texts = drawn_texts();
+  EXPECT_EQ(find_text(texts, step_title(run.plan[0], ProductFamily::Office))->colour, rgb(0xB3BCC4));
+  EXPECT_EQ(find_text(texts, step_title(run.plan[1], ProductFamily::Office))->colour, rgb(0xFFB3BD));
+  EXPECT_EQ(find_text(texts, step_title(run.plan[3], ProductFamily::Office))->colour, rgb(0xEEF1F3));
+  EXPECT_EQ(find_text(texts, "failed: 1")->colour, rgb(0xFFB3BD));
+  const auto shapes = testing::shape_vertices();
+  EXPECT_FALSE(testing::of_colour(shapes, rgb(0x8CE0AC)).empty()) << "the tick";
+  EXPECT_FALSE(testing::of_colour(shapes, rgb(0xF5D48A)).empty()) << "the warning mark";
+  EXPECT_FALSE(testing::of_colour(shapes, rgb(0x454C54)).empty()) << "the separators";
 }
 
 TEST_F(StepList, TheLargestPreviewLaysOutOnlyTheLinesInView) {

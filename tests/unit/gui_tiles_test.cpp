@@ -187,8 +187,7 @@ class TitleBar : public Tiles {
     app.logo_texture = {reinterpret_cast<ImTextureID>(uintptr_t{77}), 128, 128};
   }
   WindowCommands frame() {
-    w.app->frame = [&](Ui& ui) { draw_title_bar(app, ui); };
-    return w.window.frame();
+    return w.frame([&](Ui& ui) { draw_title_bar(app, ui); });
   }
   TestWindow w{{.width = 1000, .height = 700}};
   AppState app;
@@ -326,11 +325,10 @@ class TileColumn : public Tiles {
  protected:
   TileColumn() { set_language(Language::English); }
   WindowCommands frame() {
-    w.app->frame = [&](Ui& ui) {
+    return w.frame([&](Ui& ui) {
       draw_title_bar(app, ui);
       draw_tiles(app, ui);
-    };
-    return w.window.frame();
+    });
   }
   // The four states at once: Office installed, Visio with leftovers,
   // Project with nothing to remove, Everything installed and its size.
@@ -459,6 +457,26 @@ TEST_F(TileColumn, TheDashedOutlineIsDashesOnTheRoundedPath) {
   std::set<float> steps;
   for (size_t i = 1; i < xs.size(); ++i) steps.insert(std::round((xs[i] - xs[i - 1]) * 10) / 10);
   EXPECT_EQ(steps, (std::set<float>{5, 6}));
+}
+
+TEST_F(TileColumn, TheDarkThemesColours) {
+  fill();
+  app.selected = ProductFamily::Office;
+  w.dark = true;
+  frame();
+  EXPECT_FALSE(in_tile(0, rgb(0x323840)).empty()) << "the selected card";
+  EXPECT_FALSE(in_tile(0, rgb(0xEEF1F3)).empty()) << "its border in the text colour";
+  EXPECT_FALSE(in_tile(0, rgb(0x8CE0AC)).empty()) << "the green dot";
+  EXPECT_FALSE(in_tile(1, rgb(0x292E33)).empty()) << "the base fill";
+  EXPECT_FALSE(in_tile(2, rgb(0x5B646D)).empty()) << "the dashed outline";
+  EXPECT_FALSE(in_tile(1, rgb(0xD9A23A)).empty()) << "amber in both themes";
+  const auto texts = drawn_texts();
+  EXPECT_EQ(find_text(texts, "Visio")->colour, rgb(0xEEF1F3));
+  EXPECT_EQ(find_text(texts, "Project")->colour, rgb(0xB3BCC4));
+  EXPECT_EQ(find_text(texts, "Zarvelin")->colour, rgb(0xEEF1F3));
+  w.window.move_to(1000 - 70, 17);
+  frame();
+  EXPECT_FALSE(testing::of_colour(testing::shape_vertices(), rgb(0x454C54)).empty()) << "the minimise button's hover";
 }
 
 TEST_F(TileColumn, HoverFadesTheBaseTowardsTheCardAndShowsTheEmptyTilesFill) {
