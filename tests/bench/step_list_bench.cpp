@@ -9,7 +9,6 @@
 //   build/bench/step_list_bench [scale...]     (default scales: 1 4 16)
 // Scale 1 is 2,000 uninstall entries and 20,000 files below the Office folders.
 #include <imgui_internal.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu_clock.h"
 #include "gui/art/mark.h"
 #include "gui/fonts.h"
 #include "gui/headless/twin.h"
@@ -36,11 +36,7 @@ namespace {
 
 using namespace zv;
 
-double thread_cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using testing::thread_cpu_seconds;
 
 // The window's left side and the step list where the main panel holds it.
 class ListApp : public gui::App {

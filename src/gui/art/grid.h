@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 
+#include "gui/theme.h"
+
 namespace zv::gui {
 
 class GridPainter {
@@ -37,6 +39,21 @@ class GridPainter {
   float unit_;
 };
 
-inline constexpr ImU32 kWhite = IM_COL32(0xFF, 0xFF, 0xFF, 0xFF);
+// The fixed colours of the logos and illustrations, the same in both themes.
+namespace art_colour {
+inline constexpr ImU32 office = rgb(0xC8452D);        // Office; Everything's front page
+inline constexpr ImU32 visio = rgb(0x2F5FB3);         // Visio; Everything's middle page
+inline constexpr ImU32 project = rgb(0x2B7A3F);       // Project; Everything's back page
+inline constexpr ImU32 grey = rgb(0x8A949D);          // every family colour in the grey form
+inline constexpr ImU32 red = rgb(0xD7263D);           // Everything's cross; the illustrations' red parts
+inline constexpr ImU32 gone_amber = rgb(0xD9A23A);    // the contents of a gone logo
+inline constexpr ImU32 gone_outline = rgb(0xA36A00);  // the torn outline of a gone logo
+inline constexpr ImU32 ink = rgb(0x14171A);           // outlines and dark parts of the illustrations
+inline constexpr ImU32 line_grey = rgb(0xAAB3BB);     // text lines and grey parts
+inline constexpr ImU32 grid_grey = rgb(0xD5DBE0);     // the Gantt chart's grid
+inline constexpr ImU32 dark_red = rgb(0x8C1426);      // the certificate's ribbon
+}  // namespace art_colour
+
+inline constexpr ImU32 kWhite = rgb(0xFFFFFF);
 
 }  // namespace zv::gui

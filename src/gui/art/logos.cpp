@@ -6,35 +6,24 @@
 
 #include "gui/art/art.h"
 #include "gui/art/grid.h"
-#include "gui/theme.h"
 
 namespace zv::gui {
 
 namespace {
 
-constexpr ImU32 kOffice = rgb(0xC8452D);
-constexpr ImU32 kVisio = rgb(0x2F5FB3);
-constexpr ImU32 kProject = rgb(0x2B7A3F);
-constexpr ImU32 kGrey = rgb(0x8A949D);
-constexpr ImU32 kCrossRed = rgb(0xD7263D);
-constexpr ImU32 kGoneAmber = rgb(0xD9A23A);
-constexpr ImU32 kGoneOutline = rgb(0xA36A00);
-constexpr ImU32 kLineGrey = rgb(0xAAB3BB);
-constexpr ImU32 kGridGrey = rgb(0xD5DBE0);
-
 void everything(GridPainter& g, bool grey) {
-  const auto colour = [&](ImU32 c) { return grey ? kGrey : c; };
-  g.card(13, 3, 47, 49, colour(kProject), 3);
-  g.card(8, 9, 42, 55, colour(kVisio), 3);
-  g.card(3, 15, 37, 61, colour(kOffice), 3);
-  g.lines({{12, 30}, {28, 46}}, colour(kCrossRed), 3);
-  g.lines({{28, 30}, {12, 46}}, colour(kCrossRed), 3);
+  const auto colour = [&](ImU32 c) { return grey ? art_colour::grey : c; };
+  g.card(13, 3, 47, 49, colour(art_colour::project), 3);
+  g.card(8, 9, 42, 55, colour(art_colour::visio), 3);
+  g.card(3, 15, 37, 61, colour(art_colour::office), 3);
+  g.lines({{12, 30}, {28, 46}}, colour(art_colour::red), 3);
+  g.lines({{28, 30}, {12, 46}}, colour(art_colour::red), 3);
 }
 
 void office_heading(GridPainter& g, ImU32 h) {
   g.rect(10, 11, 28, 16, h, 1);
-  g.rect(10, 21, 40, 23, kLineGrey);
-  g.rect(10, 26, 34, 28, kLineGrey);
+  g.rect(10, 21, 40, 23, art_colour::line_grey);
+  g.rect(10, 26, 34, 28, art_colour::line_grey);
 }
 
 void office(GridPainter& g, ImU32 h) {
@@ -64,7 +53,7 @@ void project_bars(GridPainter& g, ImU32 h, float up) {
 }
 
 void project(GridPainter& g, ImU32 h) {
-  for (float x : {10.0f, 20.0f, 30.0f, 40.0f}) g.lines({{x, 10}, {x, 53}}, kGridGrey, 1);
+  for (float x : {10.0f, 20.0f, 30.0f, 40.0f}) g.lines({{x, 10}, {x, 53}}, art_colour::grid_grey, 1);
   g.rect(24, 34, 40, 39, h, 1);
   g.polygon({{37, 43}, {41, 47}, {37, 51}, {33, 47}}, h, h, 1.5f);
   project_bars(g, h, 0);
@@ -82,11 +71,11 @@ void gone(GridPainter& g, LogoFamily family) {
   }
   g.lines({{3, 6}, {6, 3}, {44, 3}, {47, 6}, {47, 35}, {41, 42}, {36, 37}, {30, 43}, {24, 37}, {18, 42}, {13, 37},
            {7, 41}, {3, 38}, {3, 6}},
-          kGoneOutline, 1.5f);
+          art_colour::gone_outline, 1.5f);
   switch (family) {
-    case LogoFamily::Office: office_heading(g, kGoneAmber); break;
-    case LogoFamily::Visio: visio_top(g, kGoneAmber, 36); break;
-    case LogoFamily::Project: project_bars(g, kGoneAmber, 2); break;
+    case LogoFamily::Office: office_heading(g, art_colour::gone_amber); break;
+    case LogoFamily::Visio: visio_top(g, art_colour::gone_amber, 36); break;
+    case LogoFamily::Project: project_bars(g, art_colour::gone_amber, 2); break;
     case LogoFamily::Everything: break;
   }
 }
@@ -104,9 +93,9 @@ void draw_product_logo(ImDrawList& painter, const Rect& rect, LogoFamily family,
     gone(g, family);
     return;
   }
-  ImU32 h = kGrey;
+  ImU32 h = art_colour::grey;
   if (form == LogoForm::Coloured) {
-    h = family == LogoFamily::Office ? kOffice : family == LogoFamily::Visio ? kVisio : kProject;
+    h = family == LogoFamily::Office ? art_colour::office : family == LogoFamily::Visio ? art_colour::visio : art_colour::project;
   }
   g.card(3, 3, 47, 61, h, 4);
   switch (family) {
