@@ -1,27 +1,18 @@
 #include "gui_test_app.h"
 
-#include "gui/theme.h"
-
 #include <imgui_internal.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <stdexcept>
 #include <utility>
+
+#include "gui/fonts.h"
+#include "gui/theme.h"
+#include "windows_fonts.h"
 
 namespace zv::testing {
 
 namespace {
-
-constexpr const char* kFontFolder = "/usr/share/fonts/truetype/liberation/";
-
-std::vector<uint8_t> read_font(const std::string& name) {
-  std::ifstream in(kFontFolder + name, std::ios::binary);
-  if (!in) throw std::runtime_error("missing test font " + name + " (Debian's fonts-liberation)");
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void append_utf8(std::string& out, unsigned c) {
   char buf[5] = {};
@@ -77,14 +68,21 @@ void walk_draw_data(Glyph&& glyph, Shape&& shape) {
 }  // namespace
 
 gui::FontDefinitions test_fonts() {
+  // The files the test machines' fonts folder holds, under the families the
+  // program gives them.
   gui::FontDefinitions d;
-  d.fonts.push_back({"regular", read_font("LiberationSans-Regular.ttf")});
-  d.fonts.push_back({"semi", read_font("LiberationSans-Bold.ttf")});
-  d.fonts.push_back({"bold", read_font("LiberationSans-Bold.ttf")});
-  d.proportional = {"regular"};
-  d.monospace = {"regular"};
-  d.semi = {"semi"};
-  d.bold = {"bold"};
+  for (const WindowsFont& font : windows_fonts()) {
+    if (font.windows_name == "arial.ttf") d.fonts.push_back({"regular", host_file_bytes(font.source)});
+    if (font.windows_name == "arialbd.ttf") {
+      d.fonts.push_back({"semi", host_file_bytes(font.source)});
+      d.fonts.push_back({"bold", host_file_bytes(font.source)});
+    }
+    if (font.windows_name == "seguisym.ttf") d.fonts.push_back({"symbols", host_file_bytes(font.source)});
+  }
+  d.proportional = gui::font_family_list("regular", true, true);
+  d.monospace = d.proportional;
+  d.semi = gui::font_family_list("semi", true, true);
+  d.bold = gui::font_family_list("bold", true, true);
   return d;
 }
 

@@ -1,6 +1,6 @@
 // What the window's tests share: an application whose frame is a function
-// of the test, fonts with real glyphs (Debian's Liberation Sans, metric-
-// compatible with Arial), and a reader of the last frame's draw data that
+// of the test, fonts with real glyphs (those of the test machines' fonts
+// folder, tests/support/windows-fonts.txt), and a reader of the last frame's draw data that
 // gives back the texts drawn (decoded from their glyph quads) and the
 // vertices of the shapes.
 #pragma once
@@ -28,7 +28,8 @@ class FrameApp : public gui::App {
   std::function<void(gui::Ui&)> frame;
 };
 
-// "regular" Liberation Sans, "semi" and "bold" Liberation Sans Bold.
+// The program's families from the test machines' font files: "regular"
+// from arial.ttf, "semi" and "bold" from arialbd.ttf, "symbols" after each.
 gui::FontDefinitions test_fonts();
 
 // A headless window with the test fonts running a FrameApp, in the light
