@@ -23,6 +23,9 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/assets/zarvelin.rc APPEND PROPERTY OBJEC
 target_include_directories(zarvelin PRIVATE ${CMAKE_SOURCE_DIR}/assets)
 target_link_libraries(zarvelin PRIVATE zv_app zv_os_win32)
 set_target_properties(zarvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# The linker's map tells which libraries went into the program: the notices
+# test checks that each has its notice.
+target_link_options(zarvelin PRIVATE -Wl,-Map=${CMAKE_BINARY_DIR}/zarvelin.map)
 
 # ---- End-to-end tools --------------------------------------------------------
 
@@ -105,7 +108,6 @@ gtest_discover_tests(wine_tests
 
 # zarvelin.exe itself under Wine: every scenario's check reports as the
 # simulation's do and changes nothing; the command-line cases.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(ZV_E2E ${CMAKE_SOURCE_DIR}/tests/e2e/wine_e2e.py)
 foreach(scenario c2r365 msi2016 leftovers clean lookalikes associations)
   add_test(NAME e2e.scenario.${scenario} COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} scenario ${scenario})
@@ -120,3 +122,6 @@ foreach(scenario c2r365 msi2016 leftovers lookalikes associations)
 endforeach()
 set_tests_properties(e2e.scenario.c2r365 e2e.scenario.msi2016 e2e.scenario.leftovers e2e.scenario.clean
   e2e.scenario.lookalikes e2e.scenario.associations e2e.options ${ZV_E2E_LIVE} PROPERTIES TIMEOUT 900 RESOURCE_LOCK e2e-base)
+
+# Every library linked into the program has its notice in the About view.
+add_test(NAME notices.linked COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/notices.py check ${CMAKE_BINARY_DIR}/zarvelin.map)
