@@ -1,7 +1,6 @@
 #include "os/process.h"
 
 #include "os/sys_child.h"
-
 #include "text/language.h"
 #include "text/lower.h"
 #include "text/trim.h"

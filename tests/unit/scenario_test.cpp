@@ -33,15 +33,18 @@ struct Expected {
 const std::vector<std::string> kAllOfficeApps = {"Word",    "Excel",  "PowerPoint", "Outlook",
                                                  "OneNote", "Access", "Publisher",  "Skype for Business"};
 
+// The three Click-to-Run suites of c2r365.
+const std::vector<Expected> kC2r365Suites = {
+    {ProductFamily::Office, "365 Apps for enterprise", "16.0.17328.20184", true, 64, kAllOfficeApps,
+     {"O365ProPlusRetail - en-us", "O365ProPlusRetail - uk-ua"}},
+    {ProductFamily::Visio, "Visio Professional 2016", "16.0.17328.20184", true, 64, {"Visio"},
+     {"VisioProRetail - en-us"}},
+    {ProductFamily::Project, "Project Professional 2016", "16.0.17328.20184", true, 64, {"Project"},
+     {"ProjectProRetail - en-us"}}};
+
 const std::map<std::string, std::vector<Expected>>& expected_surveys() {
   static const std::map<std::string, std::vector<Expected>> kSurveys = {
-      {"c2r365",
-       {{ProductFamily::Office, "365 Apps for enterprise", "16.0.17328.20184", true, 64, kAllOfficeApps,
-         {"O365ProPlusRetail - en-us", "O365ProPlusRetail - uk-ua"}},
-        {ProductFamily::Visio, "Visio Professional 2016", "16.0.17328.20184", true, 64, {"Visio"},
-         {"VisioProRetail - en-us"}},
-        {ProductFamily::Project, "Project Professional 2016", "16.0.17328.20184", true, 64, {"Project"},
-         {"ProjectProRetail - en-us"}}}},
+      {"c2r365", kC2r365Suites},
       {"msi2016",
        {{ProductFamily::Office, "Office Professional Plus 2016", "16.0.4266.1001", false, 32, kAllOfficeApps,
          {"Office16.PROPLUS"}},
@@ -54,13 +57,7 @@ const std::map<std::string, std::vector<Expected>>& expected_surveys() {
          {"VisioProRetail - en-us"}}}},
       // c2r365's suites beside other vendors' lookalikes: only Microsoft's own
       // entries stand for them.
-      {"crowded",
-       {{ProductFamily::Office, "365 Apps for enterprise", "16.0.17328.20184", true, 64, kAllOfficeApps,
-         {"O365ProPlusRetail - en-us", "O365ProPlusRetail - uk-ua"}},
-        {ProductFamily::Visio, "Visio Professional 2016", "16.0.17328.20184", true, 64, {"Visio"},
-         {"VisioProRetail - en-us"}},
-        {ProductFamily::Project, "Project Professional 2016", "16.0.17328.20184", true, 64, {"Project"},
-         {"ProjectProRetail - en-us"}}}},
+      {"crowded", kC2r365Suites},
       {"leftovers", {}},
       {"clean", {}},
       {"lookalikes", {}},
