@@ -48,10 +48,10 @@ endforeach()
 # files), stripped so that it fits the sizes the scenarios list.
 add_executable(zvuninstaller ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvuninstaller.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/file_list.cpp)
-target_include_directories(zvuninstaller PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+target_include_directories(zvuninstaller PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/support)
 target_compile_options(zvuninstaller PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_options(zvuninstaller PRIVATE -municode -s)
-target_link_libraries(zvuninstaller PRIVATE zv_core)
+target_link_libraries(zvuninstaller PRIVATE zv_app zv_os_win32)
 set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstaller PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
 
 # ---- Wine tests -------------------------------------------------------------
