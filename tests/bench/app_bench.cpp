@@ -4,7 +4,7 @@
 // time of the application's frame with all four previews present, alone
 // and with the toolkit's frame around it.
 //
-//   build/bench/window_bench [scale...]     (default scales: 1 4)
+//   build/bench/app_bench [scale...]     (default scales: 1 4)
 // Scale 1 is 2,000 uninstall entries and 20,000 files below the Office folders.
 #include <time.h>
 
