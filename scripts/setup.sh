@@ -8,6 +8,11 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64
   dpkg-dev patch
+  # The window's headless twin: OpenGL and EGL through GLVND on Mesa's
+  # software rasteriser (no display needed), PNG files, and the free fonts
+  # that stand for a Windows fonts folder (tests/support/windows-fonts.txt).
+  libopengl-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev
+  fonts-liberation fonts-dejavu-core
 )
 
 missing=()
