@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app_window_fixture.h"
 #include "engine/front_door.h"
 #include "engine/report.h"
 #include "gui/app.h"
@@ -21,13 +22,12 @@
 #include "gui/removal_start.h"
 #include "gui/theme.h"
 #include "gui/workers.h"
+#include "gui_test_app.h"
 #include "os/sim/machine.h"
 #include "os/sim/state.h"
 #include "os/sys.h"
 #include "scenario.h"
-#include "sim_fixture.h"
 #include "text/utf.h"
-#include "gui_test_app.h"
 #include "windows_fonts.h"
 #include "worker_threads.h"
 
@@ -71,39 +71,8 @@ std::string live_report(const std::function<void(sim::Machine&)>& prepare, Produ
   return run_with_report({.target = target, .dry_run = false}).text;
 }
 
-class WindowTest : public testing::SimTest {
+class WindowTest : public testing::AppWindowTest {
  protected:
-  WindowTest() {
-    testing::load_scenario(m_, "c2r365");
-    testing::add_windows_fonts(m_);
-  }
-
-  void open() {
-    window = std::make_unique<gui::HeadlessWindow>(gui::HeadlessWindow::Options{});
-    ASSERT_TRUE(window->create(gui::create_app)) << window->error();
-  }
-  // Opens the window and waits for the first check to end; a check changes
-  // nothing on the machine.
-  void open_and_check() {
-    open();
-    ASSERT_TRUE(until([&] { return check_arrived(); }));
-    threads.wait_idle();
-    window->settle();
-    ASSERT_TRUE(changes().empty()) << changes().front();
-  }
-
-  AppState& app() { return static_cast<gui::Application*>(window->app())->state(); }
-  gui::RepaintHandle toolkit() { return window->core().repaint_handle(); }
-  bool until(const std::function<bool()>& done) { return window->run_until(done, 60.0); }
-  bool check_arrived() {
-    if (!app().survey) return false;
-    for (const auto& tile : app().tiles) {
-      if (!tile) return false;
-    }
-    return true;
-  }
-  bool run_finished() { return app().run_finished(); }
-
   // The report the window would copy for its run.
   std::string run_report() {
     const gui::RunState& run = *app().run;
@@ -111,9 +80,6 @@ class WindowTest : public testing::SimTest {
     for (StepId step : run.plan) titles.push_back(step_title(step, run.target));
     return build_report(app().windows_label, run.target, false, titles, run.outcomes);
   }
-
-  testing::WorkerThreads threads;
-  std::unique_ptr<gui::HeadlessWindow> window;
 };
 
 // -- the first check -----------------------------------------------------------
