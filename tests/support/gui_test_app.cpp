@@ -1,5 +1,7 @@
 #include "gui_test_app.h"
 
+#include "gui/theme.h"
+
 #include <imgui_internal.h>
 
 #include <cmath>
@@ -95,9 +97,23 @@ TestWindow::TestWindow(gui::HeadlessWindow::Options options) : window(options) {
   });
 }
 
-void TestWindow::frame(const std::function<void(gui::Ui&)>& f) {
-  app->frame = f;
-  window.frame();
+TestWindow::~TestWindow() {
+  if (gui::current_theme() == gui::Theme::Light) return;
+  dark = false;
+  frame([](gui::Ui&) {});
+}
+
+gui::WindowCommands TestWindow::frame(std::function<void(gui::Ui&)> f) {
+  frame_ = std::move(f);
+  return frame();
+}
+
+gui::WindowCommands TestWindow::frame() {
+  app->frame = [this](gui::Ui& ui) {
+    if (dark != (gui::current_theme() == gui::Theme::Dark)) gui::apply_theme(ui, dark);
+    if (frame_) frame_(ui);
+  };
+  return window.frame();
 }
 
 std::vector<DrawnText> drawn_texts() {

@@ -31,14 +31,21 @@ class FrameApp : public gui::App {
 // "regular" Liberation Sans, "semi" and "bold" Liberation Sans Bold.
 gui::FontDefinitions test_fonts();
 
-// A headless window with the test fonts running a FrameApp.
+// A headless window with the test fonts running a FrameApp, in the light
+// theme unless `dark` is set (applied at the start of the next frame; the
+// window leaves the process in the light theme when it goes).
 struct TestWindow {
   explicit TestWindow(gui::HeadlessWindow::Options options = {});
+  ~TestWindow();
   gui::HeadlessWindow window;
   FrameApp* app = nullptr;
+  bool dark = false;
   // Sets the frame function and runs one frame.
-  void frame(const std::function<void(gui::Ui&)>& f);
-  void frame() { window.frame(); }
+  gui::WindowCommands frame(std::function<void(gui::Ui&)> f);
+  gui::WindowCommands frame();
+
+ private:
+  std::function<void(gui::Ui&)> frame_;
 };
 
 // A text run of the last frame: glyphs drawn one after another on one row,

@@ -308,6 +308,10 @@ TEST(FocusChain, TabShowsTheRingWithoutHoverAndEnterOrSpaceClick) {
   EXPECT_EQ(clicks_a, 1);
   EXPECT_EQ(clicks_b, 1);
 
+  w.dark = true;
+  frame();
+  EXPECT_FALSE(testing::of_colour(testing::shape_vertices(), rgb(0x9FC2F5)).empty()) << "the dark theme's ring";
+  EXPECT_TRUE(testing::of_colour(testing::shape_vertices(), ring).empty());
 }
 
 TEST(ClickArea, ShowsThePointingHandWhileHoveredAndIsAButtonNamedByItsLabel) {
@@ -400,7 +404,8 @@ TEST(NoticeCard, TheTextWrapsLeftOfTheCardsEdgeAndGrowsIt) {
 
 TEST(Section, TitleThenParagraphInTheThemesTextColours) {
   TestWindow w;
-  for (bool dark : {false}) {
+  for (bool dark : {false, true}) {
+    w.dark = dark;
     float next = 0;
     TextLayout paragraph;
     w.frame([&](Ui& ui) {
