@@ -126,6 +126,12 @@ void RepaintHandle::repaint_after(double seconds) const {
   target_->platform->wake();
 }
 
+double RepaintHandle::time() const {
+  if (!target_) return 0;
+  std::lock_guard lock(target_->mutex);
+  return target_->platform ? target_->platform->now() : 0;
+}
+
 struct Core::State {
   Platform& platform;
   ImGuiContext* context = nullptr;
