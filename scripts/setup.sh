@@ -12,7 +12,7 @@ packages=(
   # software rasteriser (no display needed), PNG files, and the free fonts
   # that stand for a Windows fonts folder (tests/support/windows-fonts.txt).
   libopengl-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev
-  fonts-liberation fonts-dejavu-core
+  fonts-liberation fonts-dejavu-core fonts-wine
 )
 
 missing=()

@@ -165,10 +165,7 @@ void app_update(AppState& app, Ui& ui) {
   if (!app.theme_picked && ui.time() - app.last_theme_check > 3.0) {
     app.last_theme_check = ui.time();
     const bool dark = system_prefers_dark();
-    if (dark != (current_theme() == Theme::Dark)) {
-      apply_theme(ui, dark);
-      ui.repaint();
-    }
+    if (dark != (current_theme() == Theme::Dark)) apply_theme(ui, dark);
   }
 
   // 5. Escape leaves the confirmation page and the About views, but not a run.

@@ -23,6 +23,7 @@
 #include "os/sim/machine.h"
 #include "scenario.h"
 #include "windows_fonts.h"
+#include "worker_threads.h"
 
 namespace {
 
@@ -142,6 +143,8 @@ int main(int argc, char** argv) {
   testing::load_scenario(machine, "c2r365");
   testing::add_windows_fonts(machine);
   sim::SimInstall install(machine);
+  // The program window's checks end before the machine goes.
+  testing::WorkerThreads threads;
   std::printf("fonts: the demo machine's C:\\windows\\Fonts (tests/support/windows-fonts.txt)\n");
   for (float scale : {1.0f, 2.0f}) bake(scale, 5);
   for (float scale : {1.0f, 2.0f}) {

@@ -18,6 +18,7 @@
 #include "gui/headless/twin.h"
 #include "large_machine.h"
 #include "os/sim/machine.h"
+#include "windows_fonts.h"
 #include "worker_threads.h"
 
 namespace {
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   for (int scale : scales) {
     sim::Machine machine;
     testing::build_large_machine(machine, scale);
+    testing::add_windows_fonts(machine);
     sim::SimInstall install(machine);
     testing::WorkerThreads threads;
     gui::HeadlessWindow window({});

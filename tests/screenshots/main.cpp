@@ -13,6 +13,7 @@
 #include "scene.h"
 #include "scenario.h"
 #include "windows_fonts.h"
+#include "worker_threads.h"
 
 namespace zv::screenshots {
 
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
           sim::Machine machine;
           demo_machine(machine, dark);
           sim::SimInstall install(machine);
+          // The application's worker threads end before the machine goes.
+          testing::WorkerThreads threads;
           set_language(language);
           gui::HeadlessWindow window({.width = 1000, .height = 700, .pixel_scale = scale});
           SceneContext context(machine, window, {dark, language, scale}, std::string(scene.name), out_dir);

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app_window_fixture.h"
 #include "engine/front_door.h"
 #include "engine/report.h"
 #include "gui/app.h"
@@ -21,13 +22,13 @@
 #include "gui/removal_start.h"
 #include "gui/theme.h"
 #include "gui/workers.h"
+#include "gui_test_app.h"
 #include "os/sim/machine.h"
 #include "os/sim/state.h"
 #include "os/sys.h"
 #include "scenario.h"
-#include "sim_fixture.h"
 #include "text/utf.h"
-#include "gui_test_app.h"
+#include "windows_fonts.h"
 #include "worker_threads.h"
 
 namespace zv {
@@ -70,36 +71,8 @@ std::string live_report(const std::function<void(sim::Machine&)>& prepare, Produ
   return run_with_report({.target = target, .dry_run = false}).text;
 }
 
-class WindowTest : public testing::SimTest {
+class WindowTest : public testing::AppWindowTest {
  protected:
-  WindowTest() { testing::load_scenario(m_, "c2r365"); }
-
-  void open() {
-    window = std::make_unique<gui::HeadlessWindow>(gui::HeadlessWindow::Options{});
-    ASSERT_TRUE(window->create(gui::create_app)) << window->error();
-  }
-  // Opens the window and waits for the first check to end; a check changes
-  // nothing on the machine.
-  void open_and_check() {
-    open();
-    ASSERT_TRUE(until([&] { return check_arrived(); }));
-    threads.wait_idle();
-    window->settle();
-    ASSERT_TRUE(changes().empty()) << changes().front();
-  }
-
-  AppState& app() { return static_cast<gui::Application*>(window->app())->state(); }
-  gui::RepaintHandle toolkit() { return window->core().repaint_handle(); }
-  bool until(const std::function<bool()>& done) { return window->run_until(done, 60.0); }
-  bool check_arrived() {
-    if (!app().survey) return false;
-    for (const auto& tile : app().tiles) {
-      if (!tile) return false;
-    }
-    return true;
-  }
-  bool run_finished() { return app().run_finished(); }
-
   // The report the window would copy for its run.
   std::string run_report() {
     const gui::RunState& run = *app().run;
@@ -107,9 +80,6 @@ class WindowTest : public testing::SimTest {
     for (StepId step : run.plan) titles.push_back(step_title(step, run.target));
     return build_report(app().windows_label, run.target, false, titles, run.outcomes);
   }
-
-  testing::WorkerThreads threads;
-  std::unique_ptr<gui::HeadlessWindow> window;
 };
 
 // -- the first check -----------------------------------------------------------
@@ -195,6 +165,44 @@ TEST_F(WindowTest, TheFirstSurveyMovesTheSelectionToTheFirstInstalledFamilyOnlyO
   threads.wait_idle();
   EXPECT_FALSE(app().survey->record(ProductFamily::Visio).has_value());
   EXPECT_EQ(app().selected, ProductFamily::Visio);
+}
+
+TEST_F(WindowTest, WithoutARegularFontNothingIsCreatedAndNoCheckStarts) {
+  sim::Machine bare;
+  sim::SimInstall install(bare);
+  testing::load_scenario(bare, "c2r365");
+  gui::HeadlessWindow twin({});
+  EXPECT_FALSE(twin.create(gui::create_app));
+  EXPECT_EQ(twin.error(), "Segoe UI, Tahoma, Arial: ?");
+  EXPECT_EQ(threads.started(), 0u);
+}
+
+TEST_F(WindowTest, TheSystemThemeIsFollowedEveryThreeSecondsUntilTheUserPicksOne) {
+  const auto prefer = [&](bool dark) {
+    m_.set_dword(sim::Root::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                 "AppsUseLightTheme", dark ? 0 : 1);
+  };
+  const auto dark_at = [&](double t) {
+    window->advance(t - window->now());
+    window->frame();
+    return gui::current_theme() == gui::Theme::Dark;
+  };
+  prefer(true);
+  open_and_check();
+  EXPECT_EQ(gui::current_theme(), gui::Theme::Dark) << "the window opens in the system's theme";
+  // The last reading: 0 at the start, or one made while the check ran.
+  const double last = app().last_theme_check;
+  prefer(false);
+  EXPECT_TRUE(dark_at(last + 3.0)) << "3 s after the last reading: not yet";
+  EXPECT_FALSE(dark_at(last + 3.05));
+  prefer(true);
+  EXPECT_FALSE(dark_at(last + 6.0));
+  EXPECT_TRUE(dark_at(last + 6.1));
+  app().theme_picked = true;
+  prefer(false);
+  EXPECT_TRUE(dark_at(last + 30.0)) << "a picked theme stays";
+  app().theme_picked = false;
+  EXPECT_FALSE(dark_at(last + 31.0));
 }
 
 // -- removals ------------------------------------------------------------------
@@ -294,6 +302,7 @@ TEST_F(WindowTest, FreedSpaceIsWhatTheVolumeGainedNeverBelowZeroAndUnknownWhenUn
     sim::Machine machine;
     sim::SimInstall install(machine);
     testing::load_scenario(machine, "c2r365");
+    testing::add_windows_fonts(machine);
     office_uninstaller(machine);
     // The uninstaller writes more than the run removes.
     if (c.shrinks) {
@@ -581,9 +590,10 @@ TEST_F(WindowTest, TheToastStandsCentredUnderTheMainPanelAndTheOutlineRunsAlongT
   for (const ImDrawVert& v : shapes) {
     if (v.pos.x > 332 && v.pos.x < 980 && v.pos.y > 400 && v.pos.y < 626) toast.push_back(v);
   }
-  const gui::Rect fill = testing::bounds(testing::of_colour(toast, gui::rgb(0x14171A)));
-  EXPECT_NEAR(fill.width(), text->right - text->left + 32, 1.0f);
-  EXPECT_NEAR(fill.height(), text->size + 18, 1.0f);
+  // The opaque vertices of an anti-aliased fill lie half a point inside it.
+  const gui::Rect fill = testing::bounds(testing::of_colour(toast, gui::rgb(0x14171A))).expanded(0.5f);
+  EXPECT_NEAR(fill.width(), text->right - text->left + 32, 0.3f);
+  EXPECT_NEAR(fill.height(), text->size + 18, 0.3f);
   EXPECT_NEAR(fill.center().x, 656.0f, 0.5f);
   EXPECT_NEAR(fill.center().y, 532.0f, 0.5f);
   const gui::Rect border = testing::bounds(testing::of_colour(toast, gui::rgb(0x343A40)));
