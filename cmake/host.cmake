@@ -7,8 +7,19 @@ find_package(Threads REQUIRED)
 zv_layer(zv_os_sim OBJECT FOLDERS os/sim DEPS zv_os)
 target_link_libraries(zv_os_sim PUBLIC Threads::Threads)
 
-# The window's headless twin, linked in by the tests of the window.
-zv_layer(zv_gui_headless OBJECT FOLDERS gui/headless DEPS zv_gui)
+# The window's headless twin, linked in by the tests of the window. It draws
+# with Dear ImGui's OpenGL 3 back end on Mesa through EGL's surfaceless
+# platform (GLVND's libOpenGL and libEGL), and writes PNG files with
+# stb_image_write (Debian's libstb).
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+find_library(ZV_STB_LIBRARY stb REQUIRED)
+add_library(imgui_opengl3 STATIC ${ZV_IMGUI_DIR}/backends/imgui_impl_opengl3.cpp)
+# The back end's GL functions come straight from libOpenGL's prototypes
+# rather than from its own loader, which would open the GLX library.
+target_compile_definitions(imgui_opengl3 PRIVATE IMGUI_IMPL_OPENGL_LOADER_CUSTOM GL_GLEXT_PROTOTYPES)
+target_compile_options(imgui_opengl3 PRIVATE -w -include GL/glcorearb.h)
+target_link_libraries(imgui_opengl3 PUBLIC imgui OpenGL::OpenGL)
+zv_layer(zv_gui_headless OBJECT FOLDERS gui/headless DEPS zv_gui imgui_opengl3 OpenGL::EGL ${ZV_STB_LIBRARY})
 
 # Scenario machines and other helpers shared by the tests and benchmarks.
 file(GLOB ZV_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
@@ -25,6 +36,13 @@ target_compile_options(unit_tests PRIVATE ${ZV_WARNINGS})
 target_compile_definitions(unit_tests PRIVATE ZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(unit_tests PRIVATE zv_test_support zv_os_sim zv_gui_headless GTest::gtest GTest::gtest_main)
 
+# The screenshot program: PNG pictures of the window's scenes, written by
+# scripts/screenshots.sh into build/screenshots.
+file(GLOB ZV_SCREENSHOT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/screenshots/*.cpp)
+add_executable(screenshots ${ZV_SCREENSHOT_SOURCES})
+target_compile_options(screenshots PRIVATE ${ZV_WARNINGS})
+target_link_libraries(screenshots PRIVATE zv_test_support zv_os_sim zv_gui_headless)
+
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)
 
@@ -32,6 +50,15 @@ gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST)
 add_executable(survey_bench ${CMAKE_SOURCE_DIR}/tests/bench/survey_bench.cpp)
 target_compile_options(survey_bench PRIVATE ${ZV_WARNINGS})
 target_link_libraries(survey_bench PRIVATE zv_test_support zv_os_sim)
+add_executable(window_bench ${CMAKE_SOURCE_DIR}/tests/bench/window_bench.cpp)
+target_compile_options(window_bench PRIVATE ${ZV_WARNINGS})
+target_link_libraries(window_bench PRIVATE zv_test_support zv_os_sim zv_gui_headless)
 add_executable(associations_bench ${CMAKE_SOURCE_DIR}/tests/bench/associations_bench.cpp)
 target_compile_options(associations_bench PRIVATE ${ZV_WARNINGS})
 target_link_libraries(associations_bench PRIVATE zv_test_support zv_os_sim)
+add_executable(render_bench ${CMAKE_SOURCE_DIR}/tests/bench/render_bench.cpp)
+target_compile_options(render_bench PRIVATE ${ZV_WARNINGS})
+target_link_libraries(render_bench PRIVATE zv_test_support zv_os_sim zv_gui_headless)
+add_executable(step_list_bench ${CMAKE_SOURCE_DIR}/tests/bench/step_list_bench.cpp)
+target_compile_options(step_list_bench PRIVATE ${ZV_WARNINGS})
+target_link_libraries(step_list_bench PRIVATE zv_test_support zv_os_sim zv_gui_headless)

@@ -34,6 +34,9 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/assets/zarvelin.rc APPEND PROPERTY OBJEC
 target_include_directories(zarvelin PRIVATE ${CMAKE_SOURCE_DIR}/assets)
 target_link_libraries(zarvelin PRIVATE zv_app zv_os_win32 zv_gui_win32)
 set_target_properties(zarvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# The linker's map tells which libraries went into the program: the notices
+# test checks that each has its notice.
+target_link_options(zarvelin PRIVATE -Wl,-Map=${CMAKE_BINARY_DIR}/zarvelin.map)
 
 # ---- End-to-end tools --------------------------------------------------------
 
@@ -61,7 +64,15 @@ foreach(tool zvsc zvschtasks)
   target_compile_options(${tool} PRIVATE ${ZV_WINDOWS_WARNINGS})
   target_link_options(${tool} PRIVATE -municode)
 endforeach()
-set_target_properties(zvscenario zvlive zvsc zvschtasks zvwindow zvwin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
+# The stand-in of a product's own uninstaller (the scenarios' "uninstaller"
+# files), stripped so that it fits the sizes the scenarios list.
+add_executable(zvuninstaller ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvuninstaller.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/file_list.cpp)
+target_include_directories(zvuninstaller PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/support)
+target_compile_options(zvuninstaller PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_options(zvuninstaller PRIVATE -municode -s)
+target_link_libraries(zvuninstaller PRIVATE zv_app zv_os_win32)
+set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstaller zvwindow zvwin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
 
 # ---- Wine tests -------------------------------------------------------------
 
@@ -130,21 +141,28 @@ gtest_discover_tests(wine_tests
 
 # zarvelin.exe itself under Wine: every scenario's check reports as the
 # simulation's do and changes nothing; the command-line cases.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(ZV_E2E ${CMAKE_SOURCE_DIR}/tests/e2e/wine_e2e.py)
-foreach(scenario c2r365 msi2016 leftovers clean lookalikes associations)
+foreach(scenario c2r365 msi2016 leftovers clean lookalikes associations crowded)
   add_test(NAME e2e.scenario.${scenario} COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} scenario ${scenario})
 endforeach()
 add_test(NAME e2e.options COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} options)
 # Live runs: what goes and what stays (tests/scenarios/<name>/live-<target>.txt).
 set(ZV_E2E_LIVE)
-foreach(scenario c2r365 msi2016 leftovers lookalikes associations)
+foreach(scenario c2r365 msi2016 leftovers lookalikes associations crowded)
   add_test(NAME e2e.live.${scenario}.everything
     COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} live ${scenario} everything)
   list(APPEND ZV_E2E_LIVE e2e.live.${scenario}.everything)
 endforeach()
+# A single product beside other vendors' lookalikes: the standard uninstall
+# starts only Microsoft's uninstallers, the list of programs keeps theirs.
+add_test(NAME e2e.live.crowded.office
+  COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} live crowded office)
+list(APPEND ZV_E2E_LIVE e2e.live.crowded.office)
 set_tests_properties(e2e.scenario.c2r365 e2e.scenario.msi2016 e2e.scenario.leftovers e2e.scenario.clean
-  e2e.scenario.lookalikes e2e.scenario.associations e2e.options ${ZV_E2E_LIVE} PROPERTIES TIMEOUT 900 RESOURCE_LOCK e2e-base)
+  e2e.scenario.lookalikes e2e.scenario.associations e2e.scenario.crowded e2e.options ${ZV_E2E_LIVE} PROPERTIES TIMEOUT 900 RESOURCE_LOCK e2e-base)
+
+# Every library linked into the program has its notice in the About view.
+add_test(NAME notices.linked COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/notices.py check ${CMAKE_BINARY_DIR}/zarvelin.map)
 
 # The real window under Wine, on an X server of the tests' own with lavapipe
 # (tests/e2e/window_e2e.py): the shell's commands on a test window, the

@@ -6,13 +6,17 @@ packages=(
   cmake ninja-build g++ python3
   libgtest-dev googletest
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 fonts-wine
+  wine wine64
   dpkg-dev patch
+  # The window's headless twin: OpenGL and EGL through GLVND on Mesa's
+  # software rasteriser (no display needed), PNG files, and the free fonts
+  # that stand for a Windows fonts folder (tests/support/windows-fonts.txt).
+  libopengl-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev
+  fonts-liberation fonts-dejavu-core fonts-wine
   # The real window under Wine: a virtual X server, pointer and key input,
-  # screen dumps, the Vulkan loader and the libraries that lavapipe (fetched
-  # by third-party.sh) links against, and the free fonts the test machine's
-  # fonts folder is filled with.
-  xvfb xdotool x11-apps libvulkan1 mesa-vulkan-drivers fonts-liberation
+  # screen dumps, and the Vulkan loader with the libraries that lavapipe
+  # (fetched by third-party.sh) links against.
+  xvfb xdotool x11-apps libvulkan1 mesa-vulkan-drivers
 )
 
 missing=()

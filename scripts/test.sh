@@ -12,5 +12,8 @@ cmake --preset host >/dev/null
 cmake --build --preset host -j "$jobs"
 ctest --preset host -j "$jobs"
 
+echo "== screenshots of the window (headless twin)"
+scripts/screenshots.sh | tail -n 1
+
 echo "== windows build and Wine tests"
 scripts/wine-tests.sh

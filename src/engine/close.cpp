@@ -3,6 +3,7 @@
 #include "engine/close.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,26 +29,35 @@ bool listed(const std::array<std::string_view, N>& stems, std::string_view stem)
   return std::find(stems.begin(), stems.end(), stem) != stems.end();
 }
 
-// The process's own image lies in an Office folder; false when its path
-// cannot be read.
-bool image_in_office_folder(uint32_t pid) {
+// The process's own image path; absent when it cannot be read.
+std::optional<std::string> image_path(uint32_t pid) {
   sys::Handle process;
   if (sys::open_process(sys::proc::process_query_limited_information, pid, process) != sys::err::success) {
-    return false;
+    return std::nullopt;
   }
   sys::Wide image;
-  if (sys::query_full_process_image_name(process, image) != sys::err::success) return false;
-  return is_office_path(utf8_from_wide_lossy(image));
+  if (sys::query_full_process_image_name(process, image) != sys::err::success) return std::nullopt;
+  return utf8_from_wide_lossy(image);
 }
 
-bool is_ended(const ProcessEntry& p, const std::vector<ProductFamily>& families, bool everything) {
+// Whether the process is ended; for a program ended only when its image lies
+// in Office's own folders, `image` receives the path judged, so that the
+// process ended is still that one.
+bool is_ended(const ProcessEntry& p, const std::vector<ProductFamily>& families, bool everything,
+              std::string& image) {
   for (ProductFamily family : families) {
     const auto stems = family_executables(family);
     if (std::find(stems.begin(), stems.end(), p.stem) != stems.end()) return true;
   }
   if (!everything) return false;
   if (listed(office_helper_processes, p.stem)) return true;
-  return listed(office_folder_processes, p.stem) && image_in_office_folder(p.pid);
+  if (!listed(office_folder_processes, p.stem)) return false;
+  // A whole Office folder: another vendor's "C:\Program Files\Microsoft
+  // Office Tools\Contoso CRM\office.exe" is not Office's.
+  std::optional<std::string> path = image_path(p.pid);
+  if (!path || !names_office_folder(*path)) return false;
+  image = std::move(*path);
+  return true;
 }
 
 std::string_view process_label() { return tr("процес", "process"); }
@@ -90,13 +100,14 @@ void close_office_processes(EngineContext& ctx) {
       everything ? std::vector<ProductFamily>{ProductFamily::Office, ProductFamily::Visio, ProductFamily::Project}
                  : std::vector<ProductFamily>{ctx.target};
   for (const ProcessEntry& p : list_processes()) {
-    if (!is_ended(p, families, everything)) continue;
+    std::string image;
+    if (!is_ended(p, families, everything, image)) continue;
     std::string text = p.stem + ".exe";
     if (ctx.dry_run) {
       push_item(ctx, ItemKind::Normal, process_label(), std::move(text));
       continue;
     }
-    const Status killed = kill_process(p.pid);
+    const Status killed = kill_process(p, image);
     if (killed.ok()) {
       push_item(ctx, ItemKind::Normal, process_label(), std::move(text));
     } else {

@@ -9,8 +9,11 @@
 // Other programs' registrations are never touched: a product counts as
 // Office's by the Office product-code suffix, or, when its code has another
 // form, by an Office-like name together with Microsoft as its registered
-// publisher. A patch that a product outside the removed set also lists stays
-// in place with its cached package.
+// publisher. That publisher may be kept only in the product's Uninstall key,
+// which the list-of-programs step deletes first, so it is read when the run
+// starts (read_installer_publishers): a dry run and a live run decide alike.
+// A patch that a product outside the removed set also lists, under any
+// user, stays in place with its cached package.
 #include <array>
 #include <map>
 #include <optional>
@@ -95,41 +98,71 @@ bool has_packed_office_suffix(std::string_view code) {
   return is_packed_code(code) && ascii_upper(code).ends_with(kPackedOfficeSuffix);
 }
 
-bool begins_with_microsoft(std::string_view publisher) {
-  constexpr std::string_view kMicrosoft = "microsoft";
-  const std::string_view trimmed = trim_white_space(publisher);
-  return trimmed.size() >= kMicrosoft.size() && equal_ascii_ci(trimmed.substr(0, kMicrosoft.size()), kMicrosoft);
-}
-
 // The publisher Windows keeps for a product: the "Publisher" of its
 // InstallProperties under any user's UserData, else of its Uninstall key.
-bool published_by_microsoft(const EngineContext& ctx, const std::vector<std::string>& sids, std::string_view code) {
-  const sys::RegKey& machine = ctx.machine.hive(HiveSlot::Machine);
+bool published_by_microsoft(const MachineContext& machine, const std::vector<std::string>& sids,
+                            std::string_view code) {
+  const sys::RegKey& hklm = machine.hive(HiveSlot::Machine);
   for (const std::string& sid : sids) {
     const std::string path = join_path(join_path(join_path(join_path(kUserData, sid), "Products"), code),
                                        "InstallProperties");
-    if (auto publisher = read_string_value(machine, path, "Publisher")) return begins_with_microsoft(*publisher);
+    if (auto publisher = read_string_value(hklm, path, "Publisher")) return is_microsoft_publisher(*publisher);
   }
   if (auto guid = code_guid(code)) {
     for (const UninstallRoot& root : uninstall_roots()) {
-      if (auto publisher = read_string_value(ctx.machine.hive(root.hive), join_path(root.path, *guid), "Publisher")) {
-        return begins_with_microsoft(*publisher);
+      if (auto publisher = read_string_value(machine.hive(root.hive), join_path(root.path, *guid), "Publisher")) {
+        return is_microsoft_publisher(*publisher);
       }
     }
   }
   return false;
 }
 
+// Every registration the step looks at, with the name it is offered under:
+// the product roots of both hives with "ProductName", then each user's
+// UserData products with the "DisplayName" of their InstallProperties.
+template <typename Offer>
+void for_each_registration(const MachineContext& machine, const std::vector<std::string>& sids, Offer offer) {
+  const sys::RegKey& hklm = machine.hive(HiveSlot::Machine);
+  const std::array<std::pair<HiveSlot, std::string>, 2> product_roots = {{
+      {HiveSlot::Machine, join_path(kMachineInstaller, "Products")},
+      {HiveSlot::User, join_path(kUserInstaller, "Products")},
+  }};
+  for (const auto& [slot, path] : product_roots) {
+    const sys::RegKey& root = machine.hive(slot);
+    for (const std::string& code : list_subkeys(root, path)) {
+      offer(code, read_string_value(root, join_path(path, code), "ProductName").value_or(""));
+    }
+  }
+  for (const std::string& sid : sids) {
+    const std::string products = join_path(join_path(kUserData, sid), "Products");
+    for (const std::string& code : list_subkeys(hklm, products)) {
+      offer(code, read_string_value(hklm, join_path(join_path(products, code), "InstallProperties"), "DisplayName")
+                      .value_or(""));
+    }
+  }
+}
+
+// A registration that counts only by its name and its publisher: its code
+// has another form than Office's.
+bool judged_by_publisher(std::string_view code, std::string_view name) {
+  return !has_packed_office_suffix(code) && is_office_entry(name, "");
+}
+
 // Offers one registration to the map: Office's by its code's suffix, or by
 // an Office-like name of a product that Microsoft published; for a single
 // family also of that family and no Click-to-Run component.
-void add_installer_product(const EngineContext& ctx, const std::vector<std::string>& sids,
-                           InstallerProductMap& map, std::string_view code, std::string_view name) {
-  const std::optional<std::string> guid = code_guid(code);
+void add_installer_product(const EngineContext& ctx, const InstallerPublishers& publishers,
+                           const std::vector<std::string>& sids, InstallerProductMap& map, std::string_view code,
+                           std::string_view name) {
   if (!has_packed_office_suffix(code)) {
-    if (!is_office_entry(name, "") || !published_by_microsoft(ctx, sids, code)) return;
+    if (!is_office_entry(name, "")) return;
+    // As read when the run started; a registration that appeared since is read now.
+    const auto known = publishers.find(ascii_upper(code));
+    if (known != publishers.end() ? !known->second : !published_by_microsoft(ctx.machine, sids, code)) return;
   }
   if (ctx.target != ProductFamily::Everything) {
+    const std::optional<std::string> guid = code_guid(code);
     const std::string_view subkey = guid ? std::string_view(*guid) : std::string_view();
     if (family_of(subkey, name) != ctx.target || is_click_to_run_component(subkey, name)) return;
   }
@@ -239,18 +272,20 @@ void remove_product(EngineContext& ctx, const std::vector<std::string>& sids, co
   }
 }
 
-// A patch that a product outside the map, registered under the same user,
-// also lists.
-bool patch_is_shared(const EngineContext& ctx, const InstallerProductMap& map, const std::string& sid,
+// A patch that a product outside the map also lists, under any user: the
+// patch and its cached package belong to that product too.
+bool patch_is_shared(const EngineContext& ctx, const InstallerProductMap& map, const std::vector<std::string>& sids,
                      const std::string& patch) {
   const sys::RegKey& machine = ctx.machine.hive(HiveSlot::Machine);
-  const std::string products = join_path(join_path(kUserData, sid), "Products");
-  for (const std::string& product : list_subkeys(machine, products)) {
-    if (map.contains(ascii_upper(product))) continue;
-    sys::RegKey key;
-    const std::string path = join_path(join_path(join_path(products, product), "Patches"), patch);
-    if (sys::reg_open_key_ex(machine, wide_from_wtf8(path), sys::reg::key_read, key) == sys::err::success) {
-      return true;
+  for (const std::string& sid : sids) {
+    const std::string products = join_path(join_path(kUserData, sid), "Products");
+    for (const std::string& product : list_subkeys(machine, products)) {
+      if (map.contains(ascii_upper(product))) continue;
+      sys::RegKey key;
+      const std::string path = join_path(join_path(join_path(products, product), "Patches"), patch);
+      if (sys::reg_open_key_ex(machine, wide_from_wtf8(path), sys::reg::key_read, key) == sys::err::success) {
+        return true;
+      }
     }
   }
   return false;
@@ -308,41 +343,41 @@ std::string bars_to_backslashes(std::string text) {
 
 }  // namespace
 
+InstallerPublishers read_installer_publishers(const MachineContext& machine) {
+  InstallerPublishers publishers;
+  const std::vector<std::string> sids = list_subkeys(machine.hive(HiveSlot::Machine), kUserData);
+  for_each_registration(machine, sids, [&](const std::string& code, const std::string& name) {
+    if (!judged_by_publisher(code, name)) return;
+    const std::string upper = ascii_upper(code);
+    if (!publishers.contains(upper)) publishers.emplace(upper, published_by_microsoft(machine, sids, code));
+  });
+  return publishers;
+}
+
+const InstallerPublishers& installer_publishers(EngineContext& ctx) {
+  if (!ctx.installer_publishers) ctx.installer_publishers = read_installer_publishers(ctx.machine);
+  return *ctx.installer_publishers;
+}
+
 StepResult remove_installer_registrations(EngineContext& ctx) {
   const bool everything = ctx.target == ProductFamily::Everything;
   // The Microsoft uninstaller has not run yet: what it leaves is looked at
   // after it (the list-of-programs step records the note).
   if (ctx.dry_run && !everything && ctx.survey.record(ctx.target)) return std::nullopt;
 
+  const InstallerPublishers& publishers = installer_publishers(ctx);
   const sys::RegKey& machine = ctx.machine.hive(HiveSlot::Machine);
-  const sys::RegKey& user = ctx.machine.hive(HiveSlot::User);
   const std::vector<std::string> sids = list_subkeys(machine, kUserData);
 
   // The products.
   InstallerProductMap map;
-  const std::array<std::pair<const sys::RegKey*, std::string>, 2> product_roots = {{
-      {&machine, join_path(kMachineInstaller, "Products")},
-      {&user, join_path(kUserInstaller, "Products")},
-  }};
-  for (const auto& [root, path] : product_roots) {
-    for (const std::string& code : list_subkeys(*root, path)) {
-      const std::string name = read_string_value(*root, join_path(path, code), "ProductName").value_or("");
-      add_installer_product(ctx, sids, map, code, name);
-    }
-  }
-  for (const std::string& sid : sids) {
-    const std::string products = join_path(join_path(kUserData, sid), "Products");
-    for (const std::string& code : list_subkeys(machine, products)) {
-      const std::string name =
-          read_string_value(machine, join_path(join_path(products, code), "InstallProperties"), "DisplayName")
-              .value_or("");
-      add_installer_product(ctx, sids, map, code, name);
-    }
-  }
+  for_each_registration(ctx.machine, sids, [&](const std::string& code, const std::string& name) {
+    add_installer_product(ctx, publishers, sids, map, code, name);
+  });
 
   // Their cached packages and patches. A patch that a product outside the
-  // map still lists stays, with its cached package; its machine-wide key
-  // stays while any user's product outside the map lists it.
+  // map still lists, under any user, stays with its cached package and its
+  // machine-wide key.
   std::set<std::string> packages;
   std::set<std::pair<std::string, std::string>> patches;
   for (const std::string& sid : sids) {
@@ -354,21 +389,17 @@ StepResult remove_installer_registrations(EngineContext& ctx) {
       for (const std::string& patch : list_subkeys(machine, join_path(base, "Patches"))) patches.emplace(sid, patch);
     }
   }
-  std::set<std::string> shared_patches;  // upper-case patch codes
-  std::vector<std::pair<std::string, std::string>> removed_patches;
+  std::map<std::string, bool> shared;  // upper-case patch code -> listed by a product outside the map
   for (const auto& [sid, patch] : patches) {
-    if (patch_is_shared(ctx, map, sid, patch)) {
-      shared_patches.insert(ascii_upper(patch));
-    } else {
-      removed_patches.emplace_back(sid, patch);
-    }
+    const std::string upper = ascii_upper(patch);
+    if (!shared.contains(upper)) shared.emplace(upper, patch_is_shared(ctx, map, sids, patch));
   }
   std::set<std::string> kept_packages;  // ASCII lower case
   for (const auto& [sid, patch] : patches) {
     auto path = read_string_value(machine, join_path(join_path(join_path(kUserData, sid), "Patches"), patch),
                                   "LocalPackage");
     if (!path) continue;
-    if (shared_patches.contains(ascii_upper(patch))) {
+    if (shared.at(ascii_upper(patch))) {
       kept_packages.insert(ascii_lower(*path));
     } else {
       packages.insert(std::move(*path));
@@ -377,11 +408,10 @@ StepResult remove_installer_registrations(EngineContext& ctx) {
 
   for (const auto& [code, name] : map) remove_product(ctx, sids, code, name);
 
-  for (const auto& [sid, patch] : removed_patches) {
+  for (const auto& [sid, patch] : patches) {
+    if (shared.at(ascii_upper(patch))) continue;
     remove_key(ctx, HiveSlot::Machine, join_path(join_path(join_path(kUserData, sid), "Patches"), patch));
-    if (!shared_patches.contains(ascii_upper(patch))) {
-      remove_key(ctx, HiveSlot::Machine, join_path(join_path(kMachineInstaller, "Patches"), patch));
-    }
+    remove_key(ctx, HiveSlot::Machine, join_path(join_path(kMachineInstaller, "Patches"), patch));
   }
 
   if (!everything) return std::nullopt;
@@ -397,7 +427,11 @@ StepResult remove_installer_registrations(EngineContext& ctx) {
     }
   }
   for (const std::string& name : list_subkeys(machine, kAssemblies)) {
-    if (is_office_path(bars_to_backslashes(name))) remove_key(ctx, HiveSlot::Machine, join_path(kAssemblies, name));
+    // Office's own folders only: "C:|Program Files|Microsoft Office Tools|…"
+    // is another vendor's.
+    if (names_office_folder(bars_to_backslashes(name))) {
+      remove_key(ctx, HiveSlot::Machine, join_path(kAssemblies, name));
+    }
   }
   return std::nullopt;
 }

@@ -48,25 +48,6 @@ bool starts_with(std::string_view text, std::string_view prefix) {
 
 std::string_view entry_label() { return tr("запис", "entry"); }
 
-// The entry is Microsoft's own registration: its key name alone marks it as
-// Office (an Office GUID, a Click-to-Run product id), or its publisher is
-// Microsoft. A display name that only mentions Office, as other vendors'
-// products and add-ins do ("SoftMaker Office Professional 2021", "Grammarly
-// for Microsoft Office Suite"), is not enough to delete another program's
-// registration.
-bool is_microsoft_entry(const MachineContext& machine, const UninstallEntry& entry) {
-  if (is_office_entry("", entry.subkey)) return true;
-  const auto publisher = read_string_value(machine.hive(entry.hive), entry.key_path, "Publisher");
-  if (!publisher) return false;
-  const std::string_view p = trim_white_space(*publisher);
-  constexpr std::string_view kMicrosoft = "microsoft";
-  if (p.size() < kMicrosoft.size() || !equal_ascii_ci(p.substr(0, kMicrosoft.size()), kMicrosoft))
-    return false;
-  // A whole first word: "Microsoft", "Microsoft Corporation", "Microsoft Corp.".
-  return p.size() == kMicrosoft.size() || p[kMicrosoft.size()] == ' ' || p[kMicrosoft.size()] == ',' ||
-         p[kMicrosoft.size()] == '.';
-}
-
 bool entry_is_for_target(const UninstallEntry& entry, ProductFamily target) {
   if (target == ProductFamily::Everything) return true;
   return family_of(entry.subkey, entry.display_name) == target &&
@@ -272,6 +253,9 @@ void remove_empty_office_folders(EngineContext& ctx, const std::string& root) {
 
 StepResult remove_program_entries(EngineContext& ctx) {
   const bool single = ctx.target != ProductFamily::Everything;
+  // The Installer registrations below are judged partly by publishers kept
+  // in the Uninstall keys deleted here.
+  if (single) (void)installer_publishers(ctx);
   if (ctx.dry_run && single && ctx.survey.record(ctx.target)) {
     // The standard uninstall runs first and removes most entries itself;
     // what it leaves is known only then.
@@ -279,8 +263,12 @@ StepResult remove_program_entries(EngineContext& ctx) {
               std::string(tr("після штатного видалення перевірить, чи не лишилося записів",
                              "checks for left-over entries after the standard uninstall")));
   } else {
+    // Only Microsoft's own registrations: other vendors' products and add-ins
+    // that mention Office in their names ("SoftMaker Office Professional
+    // 2021", "Grammarly for Microsoft Office Suite") or in their key names
+    // ("FabrikamO365Backup") keep theirs.
     for (const UninstallEntry& entry : list_uninstall_entries(ctx.machine)) {
-      if (!entry_is_for_target(entry, ctx.target) || !is_microsoft_entry(ctx.machine, entry)) continue;
+      if (!entry_is_for_target(entry, ctx.target) || !is_microsoft_entry(entry)) continue;
       remove_entry(ctx, entry);
     }
   }

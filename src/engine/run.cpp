@@ -87,6 +87,8 @@ StepResult run_step(StepId step, EngineContext& ctx) {
 
 RunOutcome run_engine(EngineContext& ctx, void* sink, ProgressCallback progress) {
   const StepPlan plan = plan_steps(ctx);
+  // Before any step deletes what they are read from.
+  (void)installer_publishers(ctx);
   for (size_t i = 0; i < plan.size(); ++i) {
     progress(sink, EngineEvent{std::nullopt, i});
     StepResult result = run_step(plan[i], ctx);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,10 @@ class Journal {
   std::atomic<bool> claimed_{false};
 };
 
+// Whether Microsoft published each Windows Installer product that counts as
+// Office's only by its name and publisher, by upper-case packed product code.
+using InstallerPublishers = std::map<std::string, bool>;
+
 struct EngineContext {
   Journal journal;
   const MachineContext& machine;
@@ -88,6 +93,11 @@ struct EngineContext {
   ProductFamily target = ProductFamily::Everything;
   bool dry_run = true;
   bool user_settings = false;
+  // Read by run_engine before the first step changes anything (a step run on
+  // its own reads it when it starts): the publishers the Windows Installer
+  // step judges by live partly in Uninstall keys that the list-of-programs
+  // step deletes before it.
+  std::optional<InstallerPublishers> installer_publishers{};
 };
 
 // Appends one item to the journal (the text is taken over or copied).

@@ -160,7 +160,7 @@ StepResult clear_icon_cache(EngineContext& ctx) {
   }
   // Explorer holds the cache open: end it, delete the files, and make sure
   // it runs again. Single failures here change nothing of the outcome.
-  for (const ProcessEntry& shell : keep_explorer(list_processes())) (void)kill_process(shell.pid);
+  for (const ProcessEntry& shell : keep_explorer(list_processes())) (void)kill_process(shell);
   for (const std::string& file : files) (void)delete_file(file);
   if (wait_for_shell()) {
     push_item(ctx, ItemKind::Normal, icon_cache_label(), std::string(icon_cache_text()));

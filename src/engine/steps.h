@@ -20,4 +20,10 @@ StepResult remove_installer_registrations(EngineContext& ctx);
 StepResult remove_product_settings(EngineContext& ctx);
 StepResult clear_icon_cache(EngineContext& ctx);
 
+// The publishers of the Windows Installer products that count as Office's
+// only by their name and publisher, as the machine has them now.
+InstallerPublishers read_installer_publishers(const MachineContext& machine);
+// The context's publishers, read now when the run has none yet.
+const InstallerPublishers& installer_publishers(EngineContext& ctx);
+
 }  // namespace zv

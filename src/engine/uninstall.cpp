@@ -6,6 +6,7 @@
 
 #include "engine/report.h"
 #include "engine/steps.h"
+#include "office/entries.h"
 #include "office/rules.h"
 #include "office/survey.h"
 #include "os/error.h"
@@ -50,7 +51,8 @@ std::string argument_text(std::string_view command, std::string_view program) {
 // Starts the entry's uninstaller and waits for it; success, or the reason it
 // failed.
 Status run_entry(const EngineContext& ctx, const UninstallEntry& entry) {
-  const std::optional<std::string> named = exe_from_command(entry.uninstall_string);
+  // A command without a program, or with a relative one, names nothing to start.
+  const std::optional<std::string> named = uninstall_program(entry.uninstall_string);
   if (!named) return Status::fail("UninstallString");
   std::string arguments = argument_text(entry.uninstall_string, *named);
   std::string program = *named;

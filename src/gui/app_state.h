@@ -46,7 +46,13 @@ struct RunFinished {
   uint64_t freed_bytes = 0;
   RunOutcome outcome = RunOutcome::Completed;
 };
-using WorkerMessage = std::variant<SurveyDone, TileResult, StepEvent, RunFinished>;
+// The plan the removal thread's engine follows, sent before its first event:
+// it plans again from its own survey, so its positions may belong to another
+// plan than the preview's (the product was uninstalled in between).
+struct RunPlan {
+  StepPlan plan;
+};
+using WorkerMessage = std::variant<SurveyDone, TileResult, StepEvent, RunFinished, RunPlan>;
 using WorkerChannel = Channel<WorkerMessage>;
 
 // -- the application object ----------------------------------------------------

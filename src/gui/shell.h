@@ -67,6 +67,11 @@ struct FontDefinitions {
   std::vector<std::string> bold;
 };
 
+// True when the bytes hold a TrueType or OpenType font (or collection) whose
+// first face the toolkit can bake: every table inside the data, the tables
+// the baker needs present, and a Unicode character map.
+bool font_data_usable(std::span<const uint8_t> bytes);
+
 // -- the application's creation --------------------------------------------
 
 class Core;
@@ -81,6 +86,8 @@ class Toolkit {
   Texture upload_texture(std::string_view name, int width, int height, std::span<const uint8_t> rgba);
   RepaintHandle repaint_handle() const;
   double time() const;
+  // The toolkit's style, which the theme writes.
+  ImGuiStyle& style();
 
  private:
   Core& core_;
@@ -154,8 +161,7 @@ class Core {
   Core& operator=(const Core&) = delete;
 
   Platform& platform() { return platform_; }
-  // Dear ImGui's context of this window, for the shell's renderer backend
-  // (which works on the current context).
+  // Dear ImGui's context of this window (the shells' renderers work in it).
   ImGuiContext* imgui_context() const;
 
   // Fonts: what the application installed, baked at the pixel scale. The

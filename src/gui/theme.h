@@ -7,6 +7,7 @@
 
 namespace zv::gui {
 
+class Toolkit;
 class Ui;
 
 // One process-wide byte (1 = dark), written only by `apply_theme` and read by
@@ -18,8 +19,15 @@ Theme current_theme();
 // is a 4-byte DWORD (either byte order) holding 0; light otherwise.
 bool system_prefers_dark();
 
-// Records the theme and writes its visuals into the toolkit's style.
-void apply_theme(bool dark);
+// Records the theme, writes its visuals into the toolkit's style (Dear
+// ImGui's stock dark or light colours with the window's own text, selection,
+// field, popup and panel colours) and asks for a repaint, so that the whole
+// window shows the new look in the next frame. The first form is for the
+// application's creation, the second for a frame.
+void apply_theme(Toolkit& toolkit, bool dark);
+void apply_theme(Ui& ui, bool dark);
+// The visuals alone, written into a style.
+void write_theme_style(ImGuiStyle& style, bool dark);
 
 // An opaque colour from #RRGGBB.
 constexpr ImU32 rgb(uint32_t rrggbb) {

@@ -26,17 +26,30 @@ namespace {
 // The hover fade and the other animations without a duration of their own.
 constexpr float kAnimationTime = 1.0f / 12.0f;
 
-// The sizes the views use, in points, by family. Each is baked at the
-// window's pixel density; another size is drawn from the nearest larger one.
-constexpr float kRegularSizes[] = {11.0f, 11.5f, 12.0f, 12.5f, 13.0f, 13.5f, 14.0f, 14.5f};
-constexpr float kSemiSizes[] = {11.0f, 11.5f, 12.0f, 12.5f, 13.0f, 13.5f, 14.0f, 14.5f,
-                                15.0f, 15.5f, 18.0f, 21.0f};
-constexpr float kBoldSizes[] = {14.5f, 23.0f};
+// What the window's own texts hold (Ukrainian and English, the licence and
+// the notices): Latin with Latin-1 and Extended-A, Cyrillic, the dashes,
+// quotes and ellipsis, the currency and letterlike signs they use, arrows and
+// the replacement mark.
+constexpr ImWchar kTextGlyphs[] = {
+    0x0020, 0x017F,  // Basic Latin, Latin-1, Latin Extended-A
+    0x0400, 0x045F,  // Cyrillic
+    0x0490, 0x0491,  // Ukrainian Ghe with upturn
+    0x2010, 0x203A,  // dashes, quotes, bullets, ellipsis, per mille, angle quotes
+    0x20AC, 0x20AC,  // euro
+    0x20B4, 0x20B4,  // hryvnia
+    0x2116, 0x2116,  // numero
+    0x2190, 0x2199,  // arrows
+    0x2212, 0x2212,  // minus
+    0xFFFD, 0xFFFD,  // replacement mark
+    0,
+};
 
-// What item texts may hold: Latin with its supplements and extensions,
-// Greek, Cyrillic, general punctuation, arrows, and the replacement mark.
-// Characters outside are drawn as the font's fallback glyph.
-constexpr ImWchar kGlyphRanges[] = {
+// What item texts from the machine (paths, names, registry data) may hold as
+// well: Latin with all its extensions, Greek, Cyrillic with its supplement,
+// general punctuation, currency and letterlike symbols, arrows. Characters
+// outside (other scripts, emoji, unpaired surrogates) are drawn as the
+// font's fallback glyph.
+constexpr ImWchar kItemGlyphs[] = {
     0x0020, 0x024F,  // Basic Latin, Latin-1, Latin Extended-A and -B
     0x0370, 0x03FF,  // Greek
     0x0400, 0x052F,  // Cyrillic and its supplement
@@ -48,6 +61,29 @@ constexpr ImWchar kGlyphRanges[] = {
     0xFFFD, 0xFFFD,  // replacement mark
     0,
 };
+
+// The sizes the views use, in points, by family, each baked at the window's
+// pixel density (so drawn 1:1); a size between them is drawn from the nearest
+// larger one. Item texts are drawn in the regular family at 12 (step item
+// rows and their tooltips) and 12.5 (the tiles' product labels): only those
+// two carry the item glyphs, which keeps the atlas small.
+struct Baked {
+  float size;
+  const ImWchar* glyphs;
+};
+constexpr Baked kRegularSizes[] = {{11.5f, kTextGlyphs}, {12.0f, kItemGlyphs}, {12.5f, kItemGlyphs},
+                                   {13.0f, kTextGlyphs}, {14.0f, kTextGlyphs}, {14.5f, kTextGlyphs}};
+// 11 to 14.5 in steps of 0.5: a narrow About card shrinks its value in those
+// steps until it fits.
+constexpr Baked kSemiSizes[] = {{11.0f, kTextGlyphs}, {11.5f, kTextGlyphs}, {12.0f, kTextGlyphs},
+                                {12.5f, kTextGlyphs}, {13.0f, kTextGlyphs}, {13.5f, kTextGlyphs},
+                                {14.0f, kTextGlyphs}, {14.5f, kTextGlyphs}, {15.0f, kTextGlyphs},
+                                {15.5f, kTextGlyphs}, {18.0f, kTextGlyphs}, {21.0f, kTextGlyphs}};
+// The language button's letters are 15 units of its 40/42 grid.
+constexpr Baked kBoldSizes[] = {{15.0f * 40.0f / 42.0f, kTextGlyphs}, {23.0f, kTextGlyphs}};
+
+uint32_t be16(std::span<const uint8_t> b, size_t at) { return at + 2 <= b.size() ? (b[at] << 8 | b[at + 1]) : 0; }
+uint32_t be32(std::span<const uint8_t> b, size_t at) { return at + 4 <= b.size() ? (be16(b, at) << 16 | be16(b, at + 2)) : 0; }
 
 struct AreaRecord {
   AreaId id = 0;
@@ -88,6 +124,12 @@ void RepaintHandle::repaint_after(double seconds) const {
   const double when = target_->platform->now() + std::max(seconds, 0.0);
   if (!target_->at || when < *target_->at) target_->at = when;
   target_->platform->wake();
+}
+
+double RepaintHandle::time() const {
+  if (!target_) return 0;
+  std::lock_guard lock(target_->mutex);
+  return target_->platform ? target_->platform->now() : 0;
 }
 
 struct Core::State {
@@ -192,6 +234,54 @@ void Core::install_fonts(FontDefinitions definitions) {
   state_->fonts_dirty = true;
 }
 
+bool font_data_usable(std::span<const uint8_t> bytes) {
+  // The first face of a collection, or the font itself.
+  size_t face = 0;
+  if (be32(bytes, 0) == 0x74746366) {  // "ttcf", version 1 or 2
+    if ((be32(bytes, 4) != 0x00010000 && be32(bytes, 4) != 0x00020000) || be32(bytes, 8) == 0) return false;
+    face = be32(bytes, 12);
+  }
+  const uint32_t version = be32(bytes, face);
+  if (version != 0x00010000 && version != 0x74727565 && version != 0x4F54544F) return false;  // 1.0, "true", "OTTO"
+  const size_t tables = be16(bytes, face + 4);
+  if (face + 12 + tables * 16 > bytes.size()) return false;
+  // Every table lies inside the file (a cut-off copy does not).
+  struct Table {
+    size_t offset = 0, length = 0;
+    bool found = false;
+  };
+  Table cmap, head, hhea, hmtx, glyf, loca, cff;
+  for (size_t i = 0; i < tables; ++i) {
+    const size_t entry = face + 12 + i * 16;
+    const uint64_t offset = be32(bytes, entry + 8), length = be32(bytes, entry + 12);
+    if (offset + length > bytes.size()) return false;
+    const Table table{static_cast<size_t>(offset), static_cast<size_t>(length), true};
+    switch (be32(bytes, entry)) {
+      case 0x636D6170: cmap = table; break;  // "cmap"
+      case 0x68656164: head = table; break;  // "head"
+      case 0x68686561: hhea = table; break;  // "hhea"
+      case 0x686D7478: hmtx = table; break;  // "hmtx"
+      case 0x676C7966: glyf = table; break;  // "glyf"
+      case 0x6C6F6361: loca = table; break;  // "loca"
+      case 0x43464620: cff = table; break;   // "CFF "
+      default: break;
+    }
+  }
+  if (!cmap.found || !head.found || !hhea.found || !hmtx.found || head.length < 54 || hhea.length < 36) return false;
+  if (!(glyf.found && loca.found) && !cff.found) return false;
+  // A character map the baker reads: Unicode, or Windows' Unicode BMP or full.
+  const size_t maps = be16(bytes, cmap.offset + 2);
+  if (4 + maps * 8 > cmap.length) return false;
+  for (size_t i = 0; i < maps; ++i) {
+    const size_t record = cmap.offset + 4 + i * 8;
+    const uint32_t platform = be16(bytes, record), encoding = be16(bytes, record + 2);
+    const uint64_t offset = be32(bytes, record + 4);
+    if (offset + 4 > cmap.length) continue;
+    if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10))) return true;
+  }
+  return false;
+}
+
 bool Core::build_fonts(float pixel_scale) {
   State& s = *state_;
   if (!s.fonts_dirty && pixel_scale == s.baked_scale) return false;
@@ -199,33 +289,42 @@ bool Core::build_fonts(float pixel_scale) {
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
   atlas.Clear();
   s.faces.clear();
+  // Data that the baker cannot read (no font, or a cut-off file) is left
+  // out: the next font of the list stands in.
   auto data_of = [&](const std::string& name) -> FontDefinitions::Data* {
     for (FontDefinitions::Data& d : s.definitions.fonts) {
-      if (d.name == name && !d.bytes.empty()) return &d;
+      if (d.name == name && font_data_usable(d.bytes)) return &d;
     }
     return nullptr;
   };
-  auto bake = [&](FontFamily family, const std::vector<std::string>& list, std::span<const float> sizes) {
-    for (float size : sizes) {
+  // Horizontal oversampling places glyphs between pixels at 1x; at twice the
+  // density whole pixels are fine enough and the atlas stays half as wide.
+  const int oversample = pixel_scale >= 2.0f ? 1 : 2;
+  auto bake = [&](FontFamily family, const std::vector<std::string>& list, std::span<const Baked> sizes) {
+    for (const Baked& baked : sizes) {
       ImFont* face = nullptr;
       for (const std::string& name : list) {
         FontDefinitions::Data* data = data_of(name);
         if (!data) continue;
         ImFontConfig config;
-        config.FontDataOwnedByAtlas = false;  // the definitions keep the bytes
-        config.MergeMode = face != nullptr;   // later fonts only add the glyphs the first lacks
-        config.OversampleH = 2;
+        config.MergeMode = face != nullptr;  // later fonts only add the glyphs the first lacks
+        config.OversampleH = oversample;
         config.OversampleV = 1;
+        // Handed over as owned, so that the atlas does not copy the file
+        // for every size, and then taken back: the definitions keep the
+        // bytes (the atlas reads them only while it builds).
+        config.FontDataOwnedByAtlas = true;
         ImFont* added = atlas.AddFontFromMemoryTTF(data->bytes.data(), static_cast<int>(data->bytes.size()),
-                                                   size * pixel_scale, &config, kGlyphRanges);
+                                                   baked.size * pixel_scale, &config, baked.glyphs);
+        atlas.ConfigData.back().FontDataOwnedByAtlas = false;
         if (!face) face = added;
       }
       if (!face) {
         ImFontConfig config;
-        config.SizePixels = size * pixel_scale;
+        config.SizePixels = baked.size * pixel_scale;
         face = atlas.AddFontDefault(&config);
       }
-      s.faces[family].emplace_back(size, face);
+      s.faces[family].emplace_back(baked.size, face);
     }
   };
   bake(FontFamily::Regular, s.definitions.proportional, kRegularSizes);
@@ -621,5 +720,7 @@ Texture Toolkit::upload_texture(std::string_view /*name*/, int width, int height
 RepaintHandle Toolkit::repaint_handle() const { return core_.repaint_handle(); }
 
 double Toolkit::time() const { return core_.time(); }
+
+ImGuiStyle& Toolkit::style() { return core_.imgui_context()->Style; }
 
 }  // namespace zv::gui

@@ -110,6 +110,9 @@ class RepaintHandle {
   void repaint() const;
   // A frame no later than `seconds` from now.
   void repaint_after(double seconds) const;
+  // The toolkit's clock in seconds (the input time of frames); 0 once the
+  // window is gone.
+  double time() const;
 
  private:
   std::shared_ptr<Target> target_;

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,9 @@ struct RemovalWorkerArgs {
   ProductFamily target = ProductFamily::Office;
 };
 
-// The thread bodies.
+// The thread bodies. Each builds its own machine context and survey; a body
+// that fails with an exception or an internal error ends its thread only,
+// and the removal thread still sends its `RunFinished`.
 void check_worker(CheckWorkerArgs args);
 void removal_worker(RemovalWorkerArgs args);
 
@@ -43,8 +47,17 @@ struct StepEventSink {
 };
 void forward_step_event(const StepEventSink& sink, EngineEvent event);
 
-// Starts one detached check thread for the targets; false when the system
-// refused the thread.
+// Starts `body` on a new detached thread with the default stack size. Absent
+// when it runs; the system's description of the refusal when no thread could
+// be created.
+std::optional<std::string> start_thread(std::function<void()> body);
+// How `start_thread` makes threads; tests put their own in to hold, count or
+// refuse them. An empty function puts the system's way back. Window thread.
+using ThreadStarter = std::function<std::optional<std::string>(std::function<void()> body)>;
+void set_thread_starter(ThreadStarter starter);
+
+// Starts one detached check thread for the targets. False when the system
+// refused the thread: a toast then gives its reason.
 bool start_check(AppState& app, const RepaintHandle& toolkit, std::vector<ProductFamily> targets);
 // Drops the four previews and checks all four targets again.
 void restart_check(AppState& app, const RepaintHandle& toolkit);

@@ -8,6 +8,7 @@
 #include "os/registry.h"
 #include "text/lower.h"
 #include "text/utf.h"
+#include "text/winpath.h"
 
 namespace zv {
 
@@ -41,6 +42,12 @@ bool read_system_component(const sys::RegKey& root, std::string_view key_path) {
   return value == 1;
 }
 
+// "C:\x": a drive letter, ':' and a separator.
+bool is_drive_absolute(std::string_view path) {
+  return path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+         path[1] == ':' && winpath::is_separator(path[2]);
+}
+
 }  // namespace
 
 const std::array<UninstallRoot, 3>& uninstall_roots() {
@@ -66,6 +73,7 @@ std::vector<UninstallEntry> list_uninstall_entries(const MachineContext& ctx) {
       entry.display_version = read_string_value(hive, entry.key_path, "DisplayVersion").value_or("");
       entry.uninstall_string = read_string_value(hive, entry.key_path, "UninstallString").value_or("");
       entry.install_location = read_string_value(hive, entry.key_path, "InstallLocation").value_or("");
+      entry.publisher = read_string_value(hive, entry.key_path, "Publisher").value_or("");
       entry.hive = root.hive;
       entry.subkey = std::move(subkey);
       entries.push_back(std::move(entry));
@@ -74,12 +82,23 @@ std::vector<UninstallEntry> list_uninstall_entries(const MachineContext& ctx) {
   return entries;
 }
 
+bool is_microsoft_entry(const UninstallEntry& entry) {
+  return is_microsoft_registration(entry.subkey, entry.publisher);
+}
+
+std::optional<std::string> uninstall_program(std::string_view command) {
+  std::optional<std::string> program = exe_from_command(command);
+  if (!program || exe_stem(*program) == "msiexec" || is_drive_absolute(*program)) return program;
+  return std::nullopt;
+}
+
 std::vector<UninstallEntry> accepted_entries(const std::vector<UninstallEntry>& entries,
                                              ProductFamily family, const MachineContext& /*ctx*/) {
   std::vector<UninstallEntry> accepted;
   for (const UninstallEntry& entry : entries) {
     if (entry.family != family || entry.hive != HiveSlot::Machine || entry.system_component ||
-        entry.uninstall_string.empty() || is_click_to_run_component(entry.subkey, entry.display_name)) {
+        !is_microsoft_entry(entry) || entry.uninstall_string.empty() ||
+        is_click_to_run_component(entry.subkey, entry.display_name)) {
       continue;
     }
     const std::string lowered = to_lower(entry.display_name);
@@ -87,7 +106,7 @@ std::vector<UninstallEntry> accepted_entries(const std::vector<UninstallEntry>& 
                     [&](std::string_view w) { return lowered.find(w) != std::string::npos; })) {
       continue;
     }
-    auto program = exe_from_command(entry.uninstall_string);
+    auto program = uninstall_program(entry.uninstall_string);
     if (!program) continue;
     if (exe_stem(*program) != "msiexec" && !is_existing_file(*program)) continue;
     accepted.push_back(copy_uninstall_entry(entry));

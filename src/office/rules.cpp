@@ -208,17 +208,35 @@ std::optional<ProductToRemove> parse_productstoremove(std::string_view command) 
   return ProductToRemove{std::string(product), std::move(culture)};
 }
 
+bool is_office_key_name(std::string_view subkey) {
+  const std::string lowered = to_lower(subkey);
+  for (std::string_view word : {"o365", "proplusretail", "clicktorun"}) {
+    if (lowered.find(word) != std::string::npos) return true;
+  }
+  return lowered.ends_with(to_lower(kOfficeGuidTail));
+}
+
 bool is_office_entry(std::string_view display_name, std::string_view subkey) {
-  for (std::string_view word : {"O365", "ProPlusRetail", "ClickToRun"}) {
-    if (contains_ci(subkey, word)) return true;
-  }
-  if (subkey.size() >= kOfficeGuidTail.size() &&
-      ascii_lower(subkey.substr(subkey.size() - kOfficeGuidTail.size())) == ascii_lower(kOfficeGuidTail)) {
-    return true;
-  }
+  if (is_office_key_name(subkey)) return true;
   const std::string lowered = to_lower(display_name);
   return std::any_of(kOfficeEntryKeywords.begin(), kOfficeEntryKeywords.end(),
                      [&](std::string_view k) { return lowered.find(to_lower(k)) != std::string::npos; });
+}
+
+bool is_microsoft_publisher(std::string_view publisher) {
+  constexpr std::string_view kMicrosoft = "microsoft";
+  const std::string lowered = to_lower(trim_white_space(publisher));
+  if (!lowered.starts_with(kMicrosoft)) return false;
+  // The word ends there: "Microsoft", "Microsoft Corporation", "Microsoft, Inc.", "Microsoft Corp.".
+  std::string_view rest = std::string_view(lowered).substr(kMicrosoft.size());
+  if (rest.empty() || rest.front() == ',' || rest.front() == '.') return true;
+  size_t pos = 0;
+  return is_white_space(next_code_point(rest, pos));
+}
+
+bool is_microsoft_registration(std::string_view subkey, std::string_view publisher) {
+  if (!trim_white_space(publisher).empty()) return is_microsoft_publisher(publisher);
+  return is_office_key_name(subkey);
 }
 
 bool is_click_to_run_component(std::string_view subkey, std::string_view display_name) {

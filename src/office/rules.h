@@ -36,6 +36,19 @@ std::optional<std::string> guid_group2(std::string_view text);
 std::optional<std::string> packed_to_guid(std::string_view packed);
 std::optional<ProductToRemove> parse_productstoremove(std::string_view command);
 bool is_office_entry(std::string_view display_name, std::string_view subkey);
+// The key name alone marks an Office registration: it holds "O365",
+// "ProPlusRetail" or "ClickToRun", or ends with the Office GUID tail, both
+// compared by full lower-casing.
+bool is_office_key_name(std::string_view subkey);
+// "Microsoft" is the whole first word of a publisher text ("Microsoft",
+// "Microsoft Corporation", "microsoft corp."), so "Microsoftware Solutions
+// GmbH" is another vendor.
+bool is_microsoft_publisher(std::string_view publisher);
+// A registration (an Uninstall entry) is Microsoft's own: by its publisher
+// when it names one; only an entry without a publisher is judged by its key
+// name. Another vendor's product that names Office in its key
+// ("FabrikamO365Backup") or its display name stays its vendor's.
+bool is_microsoft_registration(std::string_view subkey, std::string_view publisher);
 bool is_click_to_run_component(std::string_view subkey, std::string_view display_name);
 ProductFamily family_of(std::string_view subkey, std::string_view display_name);
 std::optional<std::string_view> app_name(std::string_view stem);

@@ -30,8 +30,16 @@ std::string os_error_text(uint32_t code) {
 
 uint32_t hresult_from_win32(uint32_t code) { return 0x80070000u | (code & 0xFFFFu); }
 
+namespace {
+// A worker thread's broken invariant must not take the window down with it.
+thread_local bool t_worker_thread = false;
+}  // namespace
+
+void end_thread_on_internal_error() { t_worker_thread = true; }
+
 void fatal_internal_error(const char* what) {
-  (void)what;  // kept for a debugger; the program prints nothing
+  // `what` is kept for a debugger; the program prints nothing.
+  if (t_worker_thread) throw InternalError{what};
   sys::exit_process(101);
 }
 

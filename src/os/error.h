@@ -67,8 +67,16 @@ std::string hresult_text(uint32_t hr);
 std::string com_error_text(uint32_t hr);
 
 // An internal error that must never happen (a broken invariant): ends the
-// process with exit code 101 and no message.
+// process with exit code 101 and no message. On a thread that called
+// `end_thread_on_internal_error` it ends that thread only: it throws
+// `InternalError`, which the thread's body catches.
 [[noreturn]] void fatal_internal_error(const char* what);
+
+struct InternalError {
+  const char* what = "";
+};
+// Marks the calling thread as a worker whose internal errors end it alone.
+void end_thread_on_internal_error();
 
 // Removes trailing white space (ASCII blanks, tabs, CR, LF).
 std::string trim_trailing_space(std::string text);

@@ -226,4 +226,22 @@ bool is_existing_file(std::string_view path) {
   return (*attributes & sys::file::attribute_reparse_point) == 0 || !is_link(path);
 }
 
+std::optional<std::vector<uint8_t>> read_whole_file(std::string_view path, uint64_t max_bytes) {
+  sys::Handle file;
+  if (sys::open_file_for_reading(wide_from_wtf8(path), file) != sys::err::success) return std::nullopt;
+  constexpr uint32_t kPiece = 1u << 20;
+  std::vector<uint8_t> bytes;
+  for (;;) {
+    const size_t at = bytes.size();
+    bytes.resize(at + kPiece);
+    uint32_t read = 0;
+    if (sys::read_file_at(file, at, bytes.data() + at, kPiece, read) != sys::err::success) return std::nullopt;
+    bytes.resize(at + read);
+    if (bytes.size() > max_bytes) return std::nullopt;
+    // A read that ends short of the piece is the end of the file.
+    if (read < kPiece) break;
+  }
+  return bytes;
+}
+
 }  // namespace zv

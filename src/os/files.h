@@ -70,4 +70,9 @@ std::optional<uint32_t> attributes_followed(std::string_view path);
 // junction or link.
 bool is_existing_file(std::string_view path);
 
+// The whole contents of a file, read in pieces from its start to its end;
+// absent when it cannot be opened or read, or when it holds more than
+// `max_bytes` (so that a stray huge file cannot exhaust the memory).
+std::optional<std::vector<uint8_t>> read_whole_file(std::string_view path, uint64_t max_bytes);
+
 }  // namespace zv

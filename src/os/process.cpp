@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "os/sys_child.h"
 #include "text/language.h"
 #include "text/lower.h"
 #include "text/trim.h"
@@ -12,7 +13,8 @@ namespace zv {
 
 namespace {
 
-constexpr uint32_t kKillAccess = sys::proc::process_terminate | sys::proc::synchronize;
+constexpr uint32_t kKillAccess =
+    sys::proc::process_terminate | sys::proc::synchronize | sys::proc::process_query_limited_information;
 constexpr uint32_t kKillWaitMs = 5000;
 constexpr uint32_t kTokenUserBufferBytes = 256;
 constexpr uint32_t kPollMs = 50;
@@ -46,10 +48,21 @@ std::vector<ProcessEntry> list_processes() {
   return processes;
 }
 
-Status kill_process(uint32_t pid) {
+Status kill_process(const ProcessEntry& listed, std::string_view listed_image) {
   sys::Handle process;
-  if (uint32_t rc = sys::open_process(kKillAccess, pid, process); rc != sys::err::success) {
+  if (uint32_t rc = sys::open_process(kKillAccess, listed.pid, process); rc != sys::err::success) {
     return windows_error(rc);
+  }
+  // The open handle keeps the process object: from here on its id cannot
+  // pass to another program, so what is read now is what is ended.
+  sys::Wide image;
+  if (uint32_t rc = sys::query_full_process_image_name(process, image); rc != sys::err::success) {
+    return windows_error(rc);
+  }
+  const std::string path = utf8_from_wide_lossy(image);
+  if (exe_stem(path) != listed.stem || (!listed_image.empty() && path != listed_image)) {
+    // The listed program has ended, as if its id no longer existed.
+    return windows_error(sys::err::invalid_parameter);
   }
   if (uint32_t rc = sys::terminate_process(process, 1); rc != sys::err::success) {
     return windows_error(rc);

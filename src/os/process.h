@@ -26,8 +26,13 @@ std::string exe_stem(std::string_view path);
 
 std::vector<ProcessEntry> list_processes();
 
-// Success, or the failure's HRESULT description.
-Status kill_process(uint32_t pid);
+// Ends a process that a snapshot listed (exit code 1) and waits up to 5 s
+// for it; success, or the failure's HRESULT description. The process is
+// opened by id, and once the listed program has ended its id may belong to
+// another: it is ended only when its image is still the listed one (the same
+// stem, and the same path when `listed_image`, the path read when it was
+// chosen, is given), else it fails as for an id that no longer exists.
+Status kill_process(const ProcessEntry& listed, std::string_view listed_image = {});
 
 std::optional<std::string> process_user_sid(const sys::Handle& process);
 

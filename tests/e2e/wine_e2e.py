@@ -91,7 +91,7 @@ class Prefix:
         self.start()
         os.makedirs(self.unix("C:\\zv"), exist_ok=True)
         for tool in ("zarvelin.exe", os.path.join("e2e-tools", "zvscenario.exe"),
-                     os.path.join("e2e-tools", "zvlive.exe")):
+                     os.path.join("e2e-tools", "zvlive.exe"), os.path.join("e2e-tools", "zvuninstaller.exe")):
             shutil.copy2(os.path.join(self.build, tool), self.unix("C:\\zv"))
         # Our stand-ins for the System32 tools that Wine has only as stubs
         # (replacing, not changing, the base prefix's hard-linked files).
@@ -111,10 +111,11 @@ class Prefix:
         assert path[1:3] == ":\\", path
         return os.path.join(self.path, "drive_c", *path[3:].split("\\"))
 
-    def wine(self, *args, timeout=120):
+    def wine(self, *args, timeout=120, cwd=None):
         # No pipes: Wine's long-lived system processes would inherit them.
         proc = subprocess.run(["wine", *args], env=self.env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout,
+                              cwd=cwd and self.unix(cwd))
         return proc.returncode
 
     def load(self, scenario):
@@ -304,9 +305,17 @@ def test_live(build, scenario, target):
     try:
         prefix.load(scenario)
         before = prefix.snapshot()
-        code = prefix.wine("C:\\zv\\zvlive.exe", target, "C:\\zv\\live.txt", timeout=900)
+        # Started where an elevated prompt starts, so a program named without
+        # a folder would be found there.
+        code = prefix.wine("C:\\zv\\zvlive.exe", target, "C:\\zv\\live.txt", timeout=900,
+                           cwd="C:\\windows\\system32")
         after = prefix.snapshot()
         report = read_report(prefix.unix("C:\\zv\\live.txt")).decode("utf-8")
+        log = prefix.unix("C:\\zv\\tools.log")
+        if os.path.exists(log):
+            with open(log, encoding="utf-8") as f:
+                report += "\n--- uninstallers started:\n" + "".join(
+                    line for line in f if line.startswith("uninstaller"))
         if os.environ.get("ZV_LIVE_REMOVED"):
             print("\n".join(removed_roots(before, after)))
         failures = []

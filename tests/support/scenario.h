@@ -35,8 +35,9 @@ void add_system_tools(sim::Machine& machine);
 // The folder of the committed scenarios.
 std::string scenario_dir(std::string_view name);
 
-// A base machine with the scenario's registry and files; aborts the test
-// program with a message when a file is missing or malformed.
+// A base machine with the scenario's registry and files, its System32 tools
+// and the current directory of an elevated prompt (System32); aborts the
+// test program with a message when a file is missing or malformed.
 void load_scenario(sim::Machine& machine, std::string_view name);
 
 // The bytes of a file of the repository's tests folder.

@@ -94,6 +94,13 @@ TEST_F(CloseTest, WhichProcessesArePickedByTargetStemAndImage) {
       {"process does not open", ProductFamily::Everything, "sdxhelper.exe", kOffice16 + "sdxhelper.exe", false,
        sim::Call::OpenProcess},
       {"other program in office folder", ProductFamily::Everything, "notepad.exe", kOffice16 + "notepad.exe", false},
+      // Another vendor's folder whose name only begins like Office's.
+      {"office.exe of a vendor in Microsoft Office Tools", ProductFamily::Everything, "office.exe",
+       "C:\\Program Files\\Microsoft Office Tools\\Contoso CRM\\office.exe", false},
+      {"integrator.exe of a vendor in Microsoft Office Tools", ProductFamily::Everything, "integrator.exe",
+       "C:\\Program Files\\Microsoft Office Tools\\Fabrikam\\integrator.exe", false},
+      {"integrator in a numbered Office folder", ProductFamily::Everything, "integrator.exe",
+       "C:\\Program Files (x86)\\Microsoft Office 15\\root\\integrator.exe", true},
       {"explorer", ProductFamily::Everything, "explorer.exe", "C:\\windows\\explorer.exe", false},
   };
   for (const auto& c : cases) {
@@ -120,6 +127,40 @@ TEST_F(CloseTest, EveryCopyIsItsOwnItemAndFailuresAreRecorded) {
   EXPECT_FALSE(m_.process_running(first));
   EXPECT_TRUE(m_.process_running(guarded));
   EXPECT_FALSE(m_.process_running(word));
+}
+
+// The ids come from one snapshot; a program that quits before it is ended
+// may leave its id to another program, which must not be ended in its place.
+TEST_F(CloseTest, AProcessIdReusedAfterTheSnapshotIsNotEnded) {
+  struct Case {
+    const char* name;
+    ProductFamily target;
+    std::string exe;
+    std::string image;
+    sim::Call after;  // the id passes to the successor after this call
+    sim::ProcessSpec successor;
+  };
+  const std::vector<Case> cases = {
+      {"word's id goes to notepad", ProductFamily::Office, "WINWORD.EXE", kOffice16 + "WINWORD.EXE",
+       sim::Call::CreateSnapshot, {"notepad.exe", 1, kUser, "C:\\windows\\notepad.exe"}},
+      // Chosen by its image, which is read before the kill: the id then goes
+      // to a program of the same name outside Office's folders.
+      {"setlang's id goes to a vendor's setlang", ProductFamily::Everything, "SETLANG.EXE",
+       kOffice16 + "SETLANG.EXE", sim::Call::QueryImageName, {"setlang.exe", 1, kUser, "C:\\Tools\\setlang.exe"}},
+  };
+  for (const Case& c : cases) {
+    sim::Machine m;
+    sim::SimInstall install(m);
+    testing::windows_base(m);
+    const uint32_t pid = m.add_process({c.exe, 1, kUser, c.image});
+    StepRun run(c.target, false);
+    m.reuse_pid_after(c.after, pid, c.successor);
+    EXPECT_EQ(run.pass(),
+              Items{process_item(exe_stem(c.exe) + ".exe — The parameter is incorrect.", ItemKind::Failed)})
+        << c.name;
+    EXPECT_TRUE(m.process_running(pid)) << c.name;  // the successor runs on
+    EXPECT_TRUE(m.changes().empty()) << c.name;
+  }
 }
 
 TEST_F(CloseTest, ASingleProductLeavesHelpersAndServicesAndDoesNotPause) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/report.h"
 #include "engine/steps.h"
 #include "os/error.h"
+#include "office/rules.h"
 #include "office/survey.h"
 #include "os/machine.h"
 #include "scenario.h"
@@ -136,6 +138,11 @@ TEST_F(InstallerTest, ProductFilterTable) {
       {"36A2C4E8D3B7E5F4A9C1D2E3F4A5B6C7", "Microsoft Office 2003 Web Components", "Microsoft Corporation",
        "Microsoft Office 2003 Web Components"},
       {"46A2C4E8D3B7E5F4A9C1D2E3F4A5B6C7", "Contoso Tools for Microsoft Office", "Contoso, not Microsoft", nullptr},
+      // "Microsoft" must be the publisher's whole first word.
+      {"56A2C4E8D3B7E5F4A9C1D2E3F4A5B6C7", "OfficeBridge for Microsoft Office", "Microsoftware Solutions GmbH",
+       nullptr},
+      {"66A2C4E8D3B7E5F4A9C1D2E3F4A5B6C7", "Microsoft Office Live Add-in 1.5", "microsoft corp.",
+       "Microsoft Office Live Add-in 1.5"},
       {"0006109110000000000000000F01FEC", "", "", nullptr},    // 31 characters
       {"000006109110000000000000000F01FEC", "", "", nullptr},  // 33 characters
       {"ZZZZZZZZZZZZZZZZZZZZ000000F01FEC", "", "", nullptr},   // not hexadecimal
@@ -341,6 +348,39 @@ TEST_F(InstallerTest, SharedPatchesStay) {
   EXPECT_TRUE(registered(kSevenZip));
 }
 
+// Another user's product that lists the patch keeps it as well: Windows
+// Installer shares a patch between the products of all users.
+TEST_F(InstallerTest, APatchSharedWithAnotherUsersProductStays) {
+  const std::string user_sid = "S-1-5-21-1000-1000-1000-1001";
+  const std::string patch = "4D6E8F0A1B2C3D4E5F6A7B8C9D0E1F2A";
+  add_product(kProPlus, "Microsoft Office Professional Plus 2016", "Microsoft Corporation", s(kInstaller, "a.msi"));
+  add_patch(kProPlus, patch, s(kInstaller, "shared.msp"));
+  // Contoso's per-user product, registered for the interactive user only.
+  const std::string contoso = "76A2C4E8D3B7E5F4A9C1D2E3F4A5B6C7";
+  const std::string contoso_key = s(kUserData, user_sid + "\\Products\\" + contoso);
+  m_.set_string(Root::LocalMachine, contoso_key + "\\InstallProperties", "DisplayName", "Contoso Office Tools 2.3");
+  m_.set_string(Root::LocalMachine, contoso_key + "\\InstallProperties", "Publisher", "Contoso Ltd.");
+  m_.create_key(Root::LocalMachine, contoso_key + "\\Patches\\" + patch);
+  m_.set_string(Root::LocalMachine, s(kUserData, user_sid + "\\Patches\\" + patch), "LocalPackage",
+                s(kInstaller, "shared.msp"));
+  for (const char* file : {"a.msi", "shared.msp"}) m_.add_file(s(kInstaller, file), 1000);
+  const std::string system_patch = s(kUserData, std::string(kSystem) + "\\Patches\\" + patch);
+
+  for (ProductFamily target : {ProductFamily::Everything, ProductFamily::Office}) {
+    SCOPED_TRACE(static_cast<int>(target));
+    add_product(kProPlus, "Microsoft Office Professional Plus 2016", "Microsoft Corporation", s(kInstaller, "a.msi"));
+    add_patch(kProPlus, patch, s(kInstaller, "shared.msp"));
+    const StepItems got = run(target, false);
+    Items expected = {product("Microsoft Office Professional Plus 2016")};
+    if (target == ProductFamily::Everything) expected.push_back(package(s(kInstaller, "a.msi"), 1000));
+    EXPECT_EQ(got.items, expected);
+    EXPECT_TRUE(hklm(system_patch));
+    EXPECT_TRUE(hklm(s(kPatches, patch)));
+    EXPECT_TRUE(hklm(contoso_key + "\\Patches\\" + patch));
+    EXPECT_TRUE(m_.exists(s(kInstaller, "shared.msp")));
+  }
+}
+
 // ---- Cached packages, GUID folders, assemblies -----------------------------------
 
 // Only files directly in the Installer folder go; the bytes are the sum of
@@ -398,6 +438,10 @@ TEST_F(InstallerTest, GuidFoldersAndAssemblies) {
   m_.create_key(Root::LocalMachine, s(kAssemblies, "C:|Program Files (x86)|Microsoft Office|Office16|MSOXMLED.EXE\\x"));
   m_.create_key(Root::LocalMachine, s(kAssemblies, "Global"));
   m_.create_key(Root::LocalMachine, s(kAssemblies, "C:|Program Files|LibreOffice|program|soffice.exe"));
+  // Office's own folders only: "Microsoft Office Tools" is another vendor's.
+  m_.create_key(Root::LocalMachine,
+                s(kAssemblies, "C:|Program Files|Microsoft Office Tools|Fabrikam Templates|Fabrikam.Templates.dll"));
+  m_.create_key(Root::LocalMachine, s(kAssemblies, "C:|Program Files|Microsoft Office 15|root|Office15|OUTLOOK.EXE"));
 
   const StepItems dry = run(ProductFamily::Everything, true);
   EXPECT_TRUE(changes().empty());
@@ -405,8 +449,11 @@ TEST_F(InstallerTest, GuidFoldersAndAssemblies) {
   EXPECT_EQ(run(ProductFamily::Everything, false),
             (StepItems{{{"C:\\Windows\\Installer\\{90160000-0011-0000-0000-0000000ff1ce} (" + format_size(100) + ")",
                          "folder", ItemKind::Normal},
-                        key(s(kAssemblies, "C:|Program Files (x86)|Microsoft Office|Office16|MSOXMLED.EXE"))},
+                        key(s(kAssemblies, "C:|Program Files (x86)|Microsoft Office|Office16|MSOXMLED.EXE")),
+                        key(s(kAssemblies, "C:|Program Files|Microsoft Office 15|root|Office15|OUTLOOK.EXE"))},
                        100}));
+  EXPECT_TRUE(
+      hklm(s(kAssemblies, "C:|Program Files|Microsoft Office Tools|Fabrikam Templates|Fabrikam.Templates.dll")));
   EXPECT_TRUE(m_.exists("C:\\Windows\\Installer\\{90160000-0011-0000-0000-000000FF1CE}"));
   EXPECT_TRUE(m_.exists("C:\\Windows\\Installer\\{90160000-0011-0000-0000-00000000FF1CE}"));
   EXPECT_TRUE(m_.exists("C:\\Windows\\Installer\\{D1A5E2B7-3C4F-4A69-8B7E-0C1D2E3F4A5B}"));
@@ -567,6 +614,57 @@ TEST_F(InstallerScenario, LeftoversEverything) {
   EXPECT_TRUE(hklm(s(kAssemblies, "Global")));
   EXPECT_FALSE(hklm(s(kAssemblies, "C:|Program Files (x86)|Microsoft Office|Office15|WINPROJ.EXE")));
   EXPECT_EQ(got.removed_bytes, 1114112u + 4784128u + 1376256u + 5242880u + 1196032u);
+}
+
+// A product that counts only by its name and its publisher may have that
+// publisher only in its Uninstall key, which the list-of-programs step
+// deletes before the Installer registrations are looked at (for Everything
+// in step 6 before step 9, for one family earlier in the same step): the
+// live run removes exactly what the dry run lists.
+TEST(InstallerPublishers, DryAndLiveRunsDecideAlike) {
+  const std::string code = "86A2C4E8D3B7E5F4A9C1D2E3F4A5B6C7";
+  const std::string guid = *packed_to_guid(code);
+  const std::string name = "Microsoft Office Live Add-in 1.5";
+  auto machine_with_product = [&](sim::Machine& m) {
+    testing::load_scenario(m, "clean");
+    m.set_string(Root::LocalMachine, s(kProducts, code), "ProductName", name);
+    const std::string props = s(kUserData, std::string(kSystem) + "\\Products\\" + code + "\\InstallProperties");
+    m.set_string(Root::LocalMachine, props, "DisplayName", name);  // no publisher here
+    m.set_string(Root::LocalMachine, s(kUninstall, guid), "DisplayName", name);
+    m.set_string(Root::LocalMachine, s(kUninstall, guid), "Publisher", "Microsoft Corporation");
+  };
+  struct Run {
+    std::vector<StepItems> steps;
+    static void collect(void* sink, EngineEvent event) {
+      if (event.outcome) static_cast<Run*>(sink)->steps.push_back(std::move(*event.outcome));
+    }
+  };
+  for (ProductFamily target : {ProductFamily::Everything, ProductFamily::Office}) {
+    SCOPED_TRACE(static_cast<int>(target));
+    std::array<Run, 2> runs;  // dry, live
+    for (bool dry_run : {true, false}) {
+      sim::Machine m;
+      sim::SimInstall install(m);
+      machine_with_product(m);
+      const MachineContext machine = build_machine_context();
+      const SurveyResult survey = survey_products(machine);
+      const std::atomic<bool> cancel{false};
+      EngineContext ctx{{}, machine, survey, cancel, target, dry_run, false};
+      EXPECT_EQ(run_engine(ctx, &runs[dry_run ? 0 : 1], Run::collect), RunOutcome::Completed);
+      if (dry_run) {
+        EXPECT_TRUE(m.changes().empty());
+      } else {
+        EXPECT_FALSE(m.key_exists(Root::LocalMachine, s(kProducts, code)));
+        EXPECT_FALSE(m.key_exists(Root::LocalMachine, s(kUserData, std::string(kSystem) + "\\Products\\" + code)));
+      }
+    }
+    EXPECT_EQ(runs[0].steps, runs[1].steps);
+    size_t listed = 0;
+    for (const StepItems& step : runs[1].steps) {
+      listed += static_cast<size_t>(std::count(step.items.begin(), step.items.end(), product(name)));
+    }
+    EXPECT_EQ(listed, 1u);
+  }
 }
 
 TEST_F(InstallerScenario, CleanAndClickToRun) {

@@ -231,6 +231,15 @@ TEST_F(ProgramsShortcutsTest, OnlyMicrosoftsEntriesGo) {
       {"{B3C5F0A2-1E7D-4C2B-8F4A-2D9E6C1B7A35}", "Grammarly for Microsoft Office Suite", "Grammarly", false},
       {"OfficeHelper", "Microsoft Office Helper", std::nullopt, false},
       {"OfficeHelper2", "Microsoft Office Helper 2", "MicrosoftOfficeTools Ltd", false},
+      // A publisher outranks the key name: another vendor's product whose key
+      // names Office stays.
+      {"FabrikamO365Backup", "Fabrikam Backup for Microsoft Office", "Fabrikam, Inc.", false},
+      {"ContosoClickToRunHelper", "Contoso Helper for Microsoft Office", "Contoso Ltd.", false},
+      {"ContosoClic\u212AToRunKelvin", "Contoso Kelvin for Microsoft Office", "Contoso Ltd.", false},
+      {"Vendor ProPlusRetail Templates", "Vendor Templates for Microsoft Office", "Vendor Software", false},
+      {"{90160000-0012-0000-0000-0000000FF1CE}", "Microsoft Office Standard 2016 (repackaged)",
+       "Microsoftware Solutions GmbH", false},
+      {"O365HomePremRetail - de-de", "Microsoft 365 - de-de", "   ", true},  // a blank publisher is none
   };
   for (const Case& c : cases) entry(sim::Root::LocalMachine, kUninstall, c.subkey, c.name, c.publisher);
   std::vector<std::string> expected;
@@ -241,7 +250,7 @@ TEST_F(ProgramsShortcutsTest, OnlyMicrosoftsEntriesGo) {
   EXPECT_TRUE(changes().empty());
   EXPECT_EQ(sorted(texts(entries(kOffice, false), "entry")),
             sorted({"Microsoft Office Professional Plus 2016", "Microsoft Office Professional Plus 2016",
-                    "Microsoft 365 Apps for enterprise - en-us"}));
+                    "Microsoft 365 Apps for enterprise - en-us", "Microsoft 365 - de-de"}));
   for (const Case& c : cases) {
     const bool office_family = std::string(c.subkey) != "Office15.PRJPRO";
     EXPECT_EQ(entry_exists(sim::Root::LocalMachine, kUninstall, c.subkey), !(c.goes && office_family))

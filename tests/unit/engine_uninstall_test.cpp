@@ -140,11 +140,17 @@ TEST_F(UninstallTest, WaitingForTheUninstallerOnTheVirtualClock) {
 }
 
 TEST_F(UninstallTest, CommandsNamingNoProgramFailAtOnce) {
-  for (const std::string command : {"\"\"", "MsiExec /X{90160000-0011-0000-0000-0000000FF1CE}", "   ", ""}) {
+  // A relative program would be looked up below the current directory, here
+  // an elevated prompt's System32, where cmd.exe would be found and started.
+  for (const std::string command : {"\"\"", "MsiExec /X{90160000-0011-0000-0000-0000000FF1CE}", "   ", "",
+                                    "cmd.exe /c rmdir /s /q C:\\Data", "\"cmd.exe\" /c exit",
+                                    "..\\System32\\cmd.exe /c exit", "C:cmd.exe /c exit"}) {
     sim::Machine m;
     sim::SimInstall install(m);
     testing::windows_base(m);
     m.add_program(kMsiexec, {});
+    m.add_program("C:\\windows\\System32\\cmd.exe", {});
+    m.set_current_directory("C:\\windows\\System32");
     // No display name: the subkey is shown.
     const UninstallEntry entry = entry_of(std::string(kUninstall) + "X", "X", "", command);
     m.set_string(Root::LocalMachine, entry.key_path, "UninstallString", command);
@@ -260,6 +266,7 @@ TEST_F(UninstallTest, TheProductStillFoundAfterwardsFailsTheCheck) {
   m_.add_program_change(kC2r, 10'000, [&] {
     m_.set_string(Root::LocalMachine, entry.key_path, "DisplayName", entry.display_name);
     m_.set_string(Root::LocalMachine, entry.key_path, "UninstallString", entry.uninstall_string);
+    m_.set_string(Root::LocalMachine, entry.key_path, "Publisher", entry.publisher);
   });
   set_language(Language::Ukrainian);
   StepRun run(ProductFamily::Visio, false, before);
@@ -267,6 +274,55 @@ TEST_F(UninstallTest, TheProductStillFoundAfterwardsFailsTheCheck) {
                                {"Visio — програма досі на місці", "перевірка", ItemKind::Failed}}));
   EXPECT_EQ(run.result, RunOutcome::UninstallerFailed);
   EXPECT_EQ(m_.now_ns(), 20'000 * kMs);
+}
+
+// Other vendors' products that name Office ("SoftMaker Office Professional
+// 2021", "Contoso Office Professional 9", "Grammarly for Microsoft Office
+// Suite") are no entries of the product: their uninstallers never start.
+TEST_F(UninstallTest, OnlyMicrosoftsUninstallersAreStarted) {
+  const std::string office16 = "C:\\Program Files\\Microsoft Office\\root\\Office16\\";
+  m_.add_file(office16 + "WINWORD.EXE", 2'000'000);
+  const std::string suite = "O365ProPlusRetail - en-us";
+  const UninstallEntry office =
+      add_entry(suite, "Microsoft 365 Apps for enterprise - en-us", "\"" + kC2r + "\" productstoremove=O365ProPlusRetail.16_en-us_x-none");
+  m_.set_string(Root::LocalMachine, office.key_path, "Publisher", "Microsoft Corporation");
+  m_.set_string(Root::LocalMachine, office.key_path, "InstallLocation", "C:\\Program Files\\Microsoft Office");
+  const struct {
+    const char* subkey;
+    const char* name;
+    std::string command;
+    const char* publisher;
+  } vendors[] = {
+      {"{8E4C2A61-7B3D-4F5E-9A1C-2D3E4F5A6B7C}", "SoftMaker Office Professional 2021",
+       "MsiExec.exe /X{8E4C2A61-7B3D-4F5E-9A1C-2D3E4F5A6B7C}", "SoftMaker Software GmbH"},
+      {"ContosoOffice9", "Contoso Office Professional 9", std::string("\"") + kSetup + "\" /S", "Contoso Ltd."},
+      {"Microsoftware", "Office Professional Bridge", std::string("\"") + kSetup + "\" /bridge",
+       "Microsoftware Solutions GmbH"},
+  };
+  for (const auto& v : vendors) {
+    add_entry(v.subkey, v.name, v.command);
+    m_.set_string(Root::LocalMachine, std::string(kUninstall) + v.subkey, "Publisher", v.publisher);
+  }
+  // Every uninstaller removes its own entry as it starts.
+  auto removes_own_entry = [](const std::vector<std::string>& args) {
+    const std::string arg = args.empty() ? "" : args.back();
+    if (arg.starts_with("productstoremove=")) delete_key(std::string(kUninstall) + "O365ProPlusRetail - en-us");
+    if (arg == "/S") delete_key(std::string(kUninstall) + "ContosoOffice9");
+    if (arg == "/bridge") delete_key(std::string(kUninstall) + "Microsoftware");
+    if (arg.starts_with("/X{8E4C2A61")) delete_key(std::string(kUninstall) + "{8E4C2A61-7B3D-4F5E-9A1C-2D3E4F5A6B7C}");
+  };
+  for (const std::string& program : {kC2r, std::string(kSetup), std::string(kMsiexec)}) {
+    m_.add_program(program, {.on_start = removes_own_entry});
+  }
+
+  const SurveyResult before = survey_products(build_machine_context());
+  ASSERT_TRUE(before.record(ProductFamily::Office));
+  StepRun run(ProductFamily::Office, false, before);
+  EXPECT_EQ(run.step(), Items{uninstaller_item("Microsoft 365 Apps for enterprise - en-us")});
+  EXPECT_EQ(run.result, std::nullopt);
+  ASSERT_EQ(m_.children().size(), 1u);
+  EXPECT_EQ(m_.children()[0].program, kC2r);
+  for (const auto& v : vendors) EXPECT_TRUE(m_.key_exists(Root::LocalMachine, std::string(kUninstall) + v.subkey)) << v.name;
 }
 
 TEST_F(UninstallTest, DryRunListsEveryEntryAndStartsNothing) {

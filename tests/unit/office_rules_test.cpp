@@ -82,6 +82,77 @@ TEST(OfficeRules, OfficeEntries) {
   for (const auto& c : cases) EXPECT_EQ(is_office_entry(c.display, c.subkey), c.office) << c.display << c.subkey;
 }
 
+// The key-name marks, with the same full lower-casing as every other text
+// rule: U+212A KELVIN SIGN lower-cases to "k".
+TEST(OfficeRules, OfficeKeyNames) {
+  struct Case {
+    const char* subkey;
+    bool marked;
+  };
+  const std::vector<Case> cases = {
+      {"O365ProPlusRetail - en-us", true},
+      {"FabrikamO365Backup", true},
+      {"Vendor ProPlusRetail Templates", true},
+      {"ContosoClickToRunHelper", true},
+      {"ContosoClic\u212AToRunKelvin", true},
+      {"{90160000-0011-0000-0000-0000000ff1ce}", true},
+      {"Office16.PROPLUS", false},
+      {"Click-to-Run", false},
+      {"{90160000-0011-0000-0000-0000000FF1CE}x", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_office_key_name(c.subkey), c.marked) << c.subkey;
+    EXPECT_EQ(is_office_entry("", c.subkey), c.marked) << c.subkey;
+  }
+}
+
+TEST(OfficeRules, MicrosoftAsTheFirstWordOfThePublisher) {
+  struct Case {
+    const char* publisher;
+    bool microsoft;
+  };
+  const std::vector<Case> cases = {
+      {"Microsoft Corporation", true},
+      {"Microsoft", true},
+      {"  microsoft corp.", true},
+      {"MICROSOFT, Inc.", true},
+      {"Microsoft\u00A0Corporation", true},
+      {"Microsoft\tCorporation", true},
+      {"Microsoftware Solutions GmbH", false},
+      {"MicrosoftOfficeTools Ltd", false},
+      {"Microsoft-Partner GmbH", false},
+      {"Contoso (a Microsoft partner)", false},
+      {"Microsof", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_microsoft_publisher(c.publisher), c.microsoft) << c.publisher;
+}
+
+// A publisher decides when there is one; the key name only without one.
+TEST(OfficeRules, MicrosoftRegistrations) {
+  struct Case {
+    const char* subkey;
+    const char* publisher;
+    bool microsoft;
+  };
+  const std::vector<Case> cases = {
+      {"O365ProPlusRetail - en-us", "Microsoft Corporation", true},
+      {"O365ProPlusRetail - en-us", "", true},
+      {"O365ProPlusRetail - en-us", "   ", true},
+      {"Office16.PROPLUS", "Microsoft Corporation", true},
+      {"Office16.PROPLUS", "", false},
+      {"FabrikamO365Backup", "Fabrikam, Inc.", false},
+      {"ContosoClickToRunHelper", "Contoso Ltd.", false},
+      {"ContosoClic\u212AToRunKelvin", "Contoso Ltd.", false},
+      {"ContosoClic\u212AToRunKelvin", "", true},
+      {"Vendor ProPlusRetail Templates", "Vendor Software", false},
+      {"{90160000-0011-0000-0000-0000000FF1CE}", "Microsoftware Solutions GmbH", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_microsoft_registration(c.subkey, c.publisher), c.microsoft) << c.subkey << " / " << c.publisher;
+  }
+}
+
 TEST(OfficeRules, ClickToRunComponents) {
   EXPECT_TRUE(is_click_to_run_component("{X}", "Microsoft Office Click-to-Run Extensibility Component"));
   EXPECT_TRUE(is_click_to_run_component("{90160000-008C-0000-0000-0000000FF1CE}", ""));

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "office/entries.h"
 #include "office/survey.h"
+#include "text/lower.h"
 #include "scenario.h"
 #include "sim_fixture.h"
 
@@ -29,10 +33,12 @@ class SurveyTest : public testing::SimTest {
  protected:
   SurveyTest() { testing::windows_base(m_); }
 
+  // An entry published by Microsoft, unless another (or no) publisher is given.
   void add_entry(std::string root, const std::string& subkey, const std::string& display, const std::string& uninstall,
-                 const std::string& location = "") {
+                 const std::string& location = "", const std::string& publisher = "Microsoft Corporation") {
     const std::string key = root + subkey;
     if (!display.empty()) m_.set_string(Root::LocalMachine, key, "DisplayName", display);
+    if (!publisher.empty()) m_.set_string(Root::LocalMachine, key, "Publisher", publisher);
     m_.set_string(Root::LocalMachine, key, "DisplayVersion", "16.0.17928.20156");
     m_.set_string(Root::LocalMachine, key, "UninstallString", uninstall);
     if (!location.empty()) m_.set_string(Root::LocalMachine, key, "InstallLocation", location);
@@ -189,6 +195,84 @@ TEST_F(SurveyTest, EntryFlagsAndRejections) {
   std::vector<std::string> accepted;
   for (const auto& e : accepted_entries(entries, ProductFamily::Office, ctx)) accepted.push_back(e.subkey);
   EXPECT_EQ(accepted, (std::vector<std::string>{"H", "I"}));
+}
+
+// The standard uninstall starts what accepted entries name: only Microsoft's
+// own entries, and only programs that a command names by a drive path (or
+// msiexec, always the system's own copy).
+TEST_F(SurveyTest, OnlyMicrosoftsEntriesWithAbsoluteProgramsAreAccepted) {
+  struct Case {
+    const char* subkey;
+    const char* display;
+    std::string uninstall;
+    std::string publisher;  // empty: none
+    bool accepted;
+  };
+  const std::string vendor_uninstaller = "C:\\Program Files\\Contoso Office 9\\uninstall.exe";
+  const std::string grammarly = "C:\\Program Files (x86)\\Grammarly\\Uninstall.exe";
+  m_.add_file(kC2rExe, 9000000);
+  m_.add_file(vendor_uninstaller, 90000);
+  m_.add_file(grammarly, 90000);
+  m_.add_file("C:\\windows\\system32\\cmd.exe", 300000);
+  m_.add_file("C:\\windows\\system32\\Office\\setup.exe", 300000);
+  // Started from an elevated prompt: relative paths would be found here.
+  m_.set_current_directory("C:\\windows\\system32");
+  const std::string c2r = "\"" + kC2rExe + "\" productstoremove=O365ProPlusRetail.16_en-us_x-none";
+  const std::vector<Case> cases = {
+      {"O365ProPlusRetail - en-us", "Microsoft 365 Apps for enterprise - en-us", c2r, "Microsoft Corporation", true},
+      {"O365ProPlusRetail - de-de", "Microsoft 365 Apps for enterprise - de-de", c2r, "", true},  // key name
+      {"Office16.PROPLUS", "Microsoft Office Professional Plus 2016", "MsiExec.exe /X{A}", "microsoft corp.", true},
+      {"Office16.STANDARD", "Microsoft Office Standard 2016", "MsiExec.exe /X{B}", "", false},  // no mark, no publisher
+      {"{8E4C2A61-7B3D-4F5E-9A1C-2D3E4F5A6B7C}", "SoftMaker Office Professional 2021", "MsiExec.exe /X{8E4C}",
+       "SoftMaker Software GmbH", false},
+      {"Contoso", "Contoso Office Professional 9", "\"" + vendor_uninstaller + "\" /S", "Contoso Ltd.", false},
+      {"FabrikamO365", "Fabrikam Office 365 Backup", "MsiExec.exe /X{C}", "Fabrikam, Inc.", false},
+      {"Microsoftware", "Office Professional Bridge", "MsiExec.exe /X{D}", "Microsoftware Solutions GmbH", false},
+      {"{90160000-0011-0000-0000-0000000FF1CE}", "Office Professional Plus 2016", "MsiExec.exe /X{E}",
+       "Contoso Ltd.", false},  // a publisher outranks the key name
+      {"Relative", "Microsoft Office Sync Helper", "cmd.exe /c rmdir /s /q C:\\Sync", "Microsoft Corporation", false},
+      {"Below", "Microsoft Office Setup", "Office\\setup.exe /uninstall", "Microsoft Corporation", false},
+      {"DriveRelative", "Microsoft Office Setup 2", "C:cmd.exe /c x", "Microsoft Corporation", false},
+      {"Rooted", "Microsoft Office Setup 3", "\\windows\\system32\\cmd.exe /c x", "Microsoft Corporation", false},
+      {"Msiexec", "Microsoft Office Setup 4", "msiexec /X{F}", "Microsoft Corporation", false},  // no ".exe"
+  };
+  for (const Case& c : cases) add_entry(kNative, c.subkey, c.display, c.uninstall, "", c.publisher);
+  add_entry(kWow, "{B3C5F0A2-1E7D-4C2B-8F4A-2D9E6C1B7A35}", "Grammarly for Microsoft Office Suite",
+            "\"" + grammarly + "\"", "", "Grammarly");
+
+  const MachineContext ctx = build_machine_context();
+  std::vector<std::string> accepted;
+  for (const auto& e : accepted_entries(list_uninstall_entries(ctx), ProductFamily::Office, ctx)) {
+    accepted.push_back(e.subkey);
+  }
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    if (c.accepted) expected.push_back(c.subkey);
+  }
+  std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+    return to_lower(a) < to_lower(b);
+  });
+  EXPECT_EQ(accepted, expected);
+  EXPECT_TRUE(changes().empty());
+}
+
+TEST(UninstallProgram, Table) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"\"C:\\Program Files\\X\\setup.exe\" /uninstall", "C:\\Program Files\\X\\setup.exe"},
+      {"C:/Tools/un.exe /x", "C:/Tools/un.exe"},
+      {"MsiExec.exe /X{A}", "MsiExec.exe"},
+      {"\"msiexec.exe\" /I{A}", "msiexec.exe"},
+      {"D:\\Apps\\MSIEXEC.EXE /X{A}", "D:\\Apps\\MSIEXEC.EXE"},
+      {"cmd.exe /c del x", std::nullopt},
+      {"\"setup.exe\" /uninstall", std::nullopt},
+      {"..\\setup.exe", std::nullopt},
+      {"C:setup.exe", std::nullopt},
+      {"\\setup.exe", std::nullopt},
+      {"\\\\server\\share\\setup.exe", std::nullopt},
+      {"rundll32 x", std::nullopt},
+      {"\"\"", std::nullopt},
+  };
+  for (const auto& [command, program] : cases) EXPECT_EQ(uninstall_program(command), program) << command;
 }
 
 TEST_F(SurveyTest, BadUninstallDataNeverCrashes) {

@@ -218,5 +218,31 @@ TEST_F(FilesTest, VeryLongPathsWalkAndRemove) {
   EXPECT_FALSE(m_.exists("C:\\Long"));
 }
 
+TEST_F(FilesTest, ReadWholeFileReadsInPiecesToTheEnd) {
+  constexpr size_t kPiece = 1u << 20;
+  auto pattern = [](size_t n) {
+    std::vector<uint8_t> bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    return bytes;
+  };
+  for (size_t size : {size_t{0}, size_t{5}, kPiece - 1, kPiece, kPiece + 1, 3 * kPiece + 17}) {
+    m_.set_file_contents("C:\\Data\\f.bin", pattern(size));
+    EXPECT_EQ(read_whole_file("C:\\Data\\f.bin", 64 * kPiece), pattern(size)) << size;
+  }
+  EXPECT_EQ(m_.open_handles(), 0u);
+  EXPECT_TRUE(changes().empty());
+}
+
+TEST_F(FilesTest, ReadWholeFileRefusesWhatCannotBeReadOrIsTooLarge) {
+  m_.set_file_contents("C:\\Data\\f.bin", std::vector<uint8_t>(3000, 1));
+  EXPECT_EQ(read_whole_file("C:\\Data\\f.bin", 2999), std::nullopt) << "over the limit";
+  EXPECT_EQ(read_whole_file("C:\\Data\\f.bin", 3000)->size(), 3000u) << "at the limit";
+  EXPECT_EQ(read_whole_file("C:\\Data\\missing.bin", 1 << 20), std::nullopt);
+  EXPECT_EQ(read_whole_file("C:\\Data", 1 << 20), std::nullopt) << "a folder";
+  m_.add_fault({sim::Call::ReadFile, "C:\\Data\\f.bin", sys::err::access_denied});
+  EXPECT_EQ(read_whole_file("C:\\Data\\f.bin", 1 << 20), std::nullopt);
+  EXPECT_EQ(m_.open_handles(), 0u);
+}
+
 }  // namespace
 }  // namespace zv

@@ -50,16 +50,60 @@ TEST_F(ProcessTest, ListProcessesSurvivesOddNamesAndFailures) {
 
 TEST_F(ProcessTest, KillProcessEndsItAndReportsFailuresWithoutCode) {
   uint32_t pid = m_.add_process({"EXCEL.EXE", 1, "S-1-5-21-1-2-3-1001", "C:\\Office\\EXCEL.EXE"});
-  EXPECT_TRUE(kill_process(pid).ok());
+  EXPECT_TRUE(kill_process({"excel", pid}).ok());
   EXPECT_FALSE(m_.process_running(pid));
   EXPECT_EQ(changes(), (std::vector<std::string>{"TerminateProcess " + std::to_string(pid)}));
 
-  EXPECT_EQ(kill_process(99999).error(), "The parameter is incorrect.");
+  EXPECT_EQ(kill_process({"excel", 99999}).error(), "The parameter is incorrect.");
 
-  uint32_t guarded = m_.add_process({"lync.exe", 1, "S-1-5-18", ""});
+  uint32_t guarded = m_.add_process({"lync.exe", 1, "S-1-5-18", "C:\\Office\\lync.exe"});
   m_.add_fault({sim::Call::TerminateProcess, std::to_string(guarded), sys::err::access_denied});
-  EXPECT_EQ(kill_process(guarded).error(), "Access is denied.");
+  EXPECT_EQ(kill_process({"lync", guarded}).error(), "Access is denied.");
   EXPECT_TRUE(m_.process_running(guarded));
+}
+
+// A process is opened by its id, and the id of a program that has ended can
+// belong to another by then: only the program the snapshot listed is ended.
+TEST_F(ProcessTest, KillProcessEndsOnlyTheProgramTheSnapshotListed) {
+  struct Case {
+    const char* name;
+    std::string listed_image;  // the path read when the process was chosen
+    std::optional<sim::ProcessSpec> successor;  // the program that gets the id after the snapshot
+    bool ended;
+  };
+  const std::string word = "C:\\Office\\WINWORD.EXE";
+  const std::vector<Case> cases = {
+      {"still the listed program", "", std::nullopt, true},
+      {"still the listed path", word, std::nullopt, true},
+      {"id reused by another program", "", sim::ProcessSpec{"notepad.exe", 1, "", "C:\\Windows\\notepad.exe"}, false},
+      {"id reused by a same-named program elsewhere", word,
+       sim::ProcessSpec{"WINWORD.EXE", 1, "", "C:\\Vendor\\winword.exe"}, false},
+      {"same-named program elsewhere, no path read", "",
+       sim::ProcessSpec{"WINWORD.EXE", 1, "", "C:\\Vendor\\winword.exe"}, true},
+  };
+  for (const Case& c : cases) {
+    sim::Machine m;
+    sim::SimInstall install(m);
+    const uint32_t pid = m.add_process({"WINWORD.EXE", 1, "", word});
+    if (c.successor) m.reuse_pid_after(sim::Call::CreateSnapshot, pid, *c.successor);
+    std::optional<ProcessEntry> listed;
+    for (const ProcessEntry& p : list_processes()) {
+      if (p.pid == pid) listed = p;
+    }
+    ASSERT_EQ(listed, (ProcessEntry{"winword", pid})) << c.name;
+    const Status killed = kill_process(*listed, c.listed_image);
+    EXPECT_EQ(killed.ok(), c.ended) << c.name;
+    if (!c.ended) {
+      EXPECT_EQ(killed.error(), "The parameter is incorrect.") << c.name;
+    }
+    EXPECT_EQ(m.process_running(pid), !c.ended) << c.name;
+    EXPECT_EQ(m.changes().empty(), !c.ended) << c.name;
+  }
+  // An image that cannot be read cannot be checked: the process is left.
+  const uint32_t unreadable = m_.add_process({"excel.exe", 1, "", "C:\\Office\\excel.exe"});
+  m_.add_fault({sim::Call::QueryImageName, std::to_string(unreadable), sys::err::access_denied});
+  EXPECT_EQ(kill_process({"excel", unreadable}).error(), "Access is denied.");
+  EXPECT_TRUE(m_.process_running(unreadable));
 }
 
 TEST_F(ProcessTest, ProcessUserSid) {

@@ -14,6 +14,8 @@
 #include "office/survey.h"
 #include "scenario.h"
 #include "sim_fixture.h"
+#include "text/utf.h"
+#include "os/sys_child.h"
 
 namespace zv {
 namespace {
@@ -31,15 +33,18 @@ struct Expected {
 const std::vector<std::string> kAllOfficeApps = {"Word",    "Excel",  "PowerPoint", "Outlook",
                                                  "OneNote", "Access", "Publisher",  "Skype for Business"};
 
+// The three Click-to-Run suites of c2r365.
+const std::vector<Expected> kC2r365Suites = {
+    {ProductFamily::Office, "365 Apps for enterprise", "16.0.17328.20184", true, 64, kAllOfficeApps,
+     {"O365ProPlusRetail - en-us", "O365ProPlusRetail - uk-ua"}},
+    {ProductFamily::Visio, "Visio Professional 2016", "16.0.17328.20184", true, 64, {"Visio"},
+     {"VisioProRetail - en-us"}},
+    {ProductFamily::Project, "Project Professional 2016", "16.0.17328.20184", true, 64, {"Project"},
+     {"ProjectProRetail - en-us"}}};
+
 const std::map<std::string, std::vector<Expected>>& expected_surveys() {
   static const std::map<std::string, std::vector<Expected>> kSurveys = {
-      {"c2r365",
-       {{ProductFamily::Office, "365 Apps for enterprise", "16.0.17328.20184", true, 64, kAllOfficeApps,
-         {"O365ProPlusRetail - en-us", "O365ProPlusRetail - uk-ua"}},
-        {ProductFamily::Visio, "Visio Professional 2016", "16.0.17328.20184", true, 64, {"Visio"},
-         {"VisioProRetail - en-us"}},
-        {ProductFamily::Project, "Project Professional 2016", "16.0.17328.20184", true, 64, {"Project"},
-         {"ProjectProRetail - en-us"}}}},
+      {"c2r365", kC2r365Suites},
       {"msi2016",
        {{ProductFamily::Office, "Office Professional Plus 2016", "16.0.4266.1001", false, 32, kAllOfficeApps,
          {"Office16.PROPLUS"}},
@@ -50,6 +55,9 @@ const std::map<std::string, std::vector<Expected>>& expected_surveys() {
          {"Word", "Excel", "PowerPoint", "Outlook", "OneNote"}, {"O365ProPlusRetail - en-us"}},
         {ProductFamily::Visio, "Visio Professional 2016", "16.0.17328.20184", true, 64, {"Visio"},
          {"VisioProRetail - en-us"}}}},
+      // c2r365's suites beside other vendors' lookalikes: only Microsoft's own
+      // entries stand for them.
+      {"crowded", kC2r365Suites},
       {"leftovers", {}},
       {"clean", {}},
       {"lookalikes", {}},
@@ -167,8 +175,57 @@ TEST_P(ScenarioTest, LiveRunReportsMatchTheExpectedText) {
   }
 }
 
+// What Everything removes from the list of programs and the Installer's
+// registrations, the dry run lists, item for item: the live run judges
+// nothing on what an earlier step of it already deleted.
+TEST_P(ScenarioTest, DryAndLiveRunsOfEverythingRemoveTheSameRegistrations) {
+  std::array<std::vector<StepItems>, 2> registrations;  // dry, live
+  for (bool dry_run : {true, false}) {
+    sim::Machine machine;
+    sim::SimInstall install(machine);
+    testing::load_scenario(machine, GetParam());
+    const MachineContext context = build_machine_context();
+    const SurveyResult survey = survey_products(context);
+    const std::atomic<bool> cancel{false};
+    EngineContext ctx{{}, context, survey, cancel, ProductFamily::Everything, dry_run, false};
+    Recorder recorder;
+    run_engine(ctx, &recorder, Recorder::callback);
+    const StepPlan plan = plan_steps(ctx);
+    for (const EngineEvent& event : recorder.events) {
+      const StepId step = plan.at(event.index);
+      if (event.outcome && (step == StepId::ListOfPrograms || step == StepId::WindowsInstaller)) {
+        registrations[dry_run ? 0 : 1].push_back(*event.outcome);
+      }
+    }
+  }
+  ASSERT_EQ(registrations[0].size(), 2u);
+  EXPECT_EQ(registrations[0], registrations[1]);
+}
+
+// The scenarios' stand-in uninstaller removes the entries registered with
+// exactly the command it was started with, and nothing else.
+TEST(ScenarioStandIns, TheUninstallerRemovesOnlyTheEntriesOfItsOwnCommand) {
+  sim::Machine m;
+  sim::SimInstall install(m);
+  testing::load_scenario(m, "crowded");
+  const std::string c2r = "C:\\Program Files\\Common Files\\Microsoft Shared\\ClickToRun\\OfficeClickToRun.exe";
+  const std::string uninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+  const std::string args =
+      "scenario=install scenariosubtype=ARP sourcetype=None productstoremove=O365ProPlusRetail.16_uk-ua_x-none "
+      "culture=uk-ua version.16=16.0";
+  for (const std::string& command : {"\"" + c2r + "\" " + args + " extra", "\"" + c2r + "\"", "\"" + c2r + "\" " + args}) {
+    sys::Handle child;
+    ASSERT_EQ(sys::start_program_with_window(wide_from_wtf8(c2r), wide_from_wtf8(command), child), 0u);
+  }
+  EXPECT_FALSE(m.key_exists(sim::Root::LocalMachine, uninstall + "O365ProPlusRetail - uk-ua"));
+  for (const char* kept : {"O365ProPlusRetail - en-us", "VisioProRetail - en-us", "ContosoOffice9"}) {
+    EXPECT_TRUE(m.key_exists(sim::Root::LocalMachine, uninstall + kept)) << kept;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Machines, ScenarioTest,
-                         ::testing::Values("c2r365", "msi2016", "leftovers", "clean", "lookalikes", "associations"));
+                         ::testing::Values("c2r365", "msi2016", "leftovers", "clean", "lookalikes", "associations",
+                                           "crowded"));
 
 }  // namespace
 }  // namespace zv

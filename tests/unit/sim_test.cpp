@@ -8,6 +8,7 @@
 
 #include "os/sim/machine.h"
 #include "os/sys.h"
+#include "os/sys_child.h"
 #include "text/utf.h"
 
 namespace zv {
@@ -404,6 +405,40 @@ TEST_F(SimMachineTest, SnapshotListsRunningProcessesInOrderWithTheProgramFirst) 
   sys::Handle process;
   EXPECT_EQ(sys::open_process(sys::proc::process_terminate, 9999, process), sys::err::invalid_parameter);
   EXPECT_FALSE(process);
+}
+
+// A scripted reuse: after the snapshot that lists it (or the read of its
+// image), the id belongs to the successor, in the same place of the list.
+TEST_F(SimMachineTest, AProcessIdPassesToAnotherProgramAfterTheScriptedCall) {
+  const uint32_t word = m.add_process({"WINWORD.EXE", 1, "", "C:\\Office\\WINWORD.EXE"});
+  const uint32_t excel = m.add_process({"EXCEL.EXE", 1, "", "C:\\Office\\EXCEL.EXE"});
+  m.reuse_pid_after(sim::Call::CreateSnapshot, word, {"notepad.exe", 1, "", "C:\\Windows\\notepad.exe"});
+  m.reuse_pid_after(sim::Call::QueryImageName, excel, {"calc.exe", 1, "", "C:\\Windows\\calc.exe"});
+  auto names = [] {
+    std::vector<std::string> out;
+    sys::Handle snapshot;
+    EXPECT_EQ(sys::create_process_snapshot(snapshot), 0u);
+    sys::ProcessEntry32 entry;
+    for (uint32_t rc = sys::process32_first(snapshot, entry); rc == 0; rc = sys::process32_next(snapshot, entry)) {
+      out.push_back(utf8_from_wide_lossy(Wide(entry.exe_file.data())) + " " + std::to_string(entry.pid));
+    }
+    return out;
+  };
+  auto image = [](uint32_t pid) {
+    sys::Handle process;
+    Wide path;
+    EXPECT_EQ(sys::open_process(sys::proc::process_query_limited_information, pid, process), 0u);
+    EXPECT_EQ(sys::query_full_process_image_name(process, path), 0u);
+    return wtf8_from_wide(path);
+  };
+  const std::string w = std::to_string(word), x = std::to_string(excel);
+  EXPECT_EQ(names(), (std::vector<std::string>{"zarvelin.exe 4000", "WINWORD.EXE " + w, "EXCEL.EXE " + x}));
+  EXPECT_EQ(image(word), "C:\\Windows\\notepad.exe");
+  EXPECT_EQ(image(excel), "C:\\Office\\EXCEL.EXE");  // read once more: now the successor's
+  EXPECT_EQ(image(excel), "C:\\Windows\\calc.exe");
+  EXPECT_EQ(names(), (std::vector<std::string>{"zarvelin.exe 4000", "notepad.exe " + w, "calc.exe " + x}));
+  EXPECT_TRUE(m.process_running(word));
+  EXPECT_TRUE(m.changes().empty());
 }
 
 TEST_F(SimMachineTest, TokenUserSidsAreRealBinarySids) {

@@ -1,6 +1,9 @@
 // File contents and start-up facts on Wine: a program's header, the report
 // file, the command line and the user's language settings.
+#include <algorithm>
+
 #include "app/cli.h"
+#include "os/files.h"
 #include "office/survey.h"
 #include "text/lower.h"
 #include "wine_support.h"
@@ -42,6 +45,20 @@ TEST_F(ContentsTest, ReportFileThatCannotBeWritten) {
   EXPECT_FALSE(write_report_file(path(), "x"));  // a folder
   EXPECT_FALSE(write_report_file("", "x"));
   EXPECT_TRUE(exists(""));
+}
+
+TEST_F(ContentsTest, WholeFileIsReadAcrossItsPiecesAndRefusedOverTheLimit) {
+  const size_t size = 3 * (1u << 20) + 17;
+  write_file("big.bin", size);
+  const std::optional<std::vector<uint8_t>> bytes = read_whole_file(path("big.bin"), 64u << 20);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(bytes->size(), size);
+  EXPECT_EQ(std::count(bytes->begin(), bytes->end(), uint8_t{'z'}), static_cast<std::ptrdiff_t>(size));
+  EXPECT_FALSE(read_whole_file(path("big.bin"), size - 1).has_value());
+  write_file("empty.bin", 0);
+  EXPECT_EQ(read_whole_file(path("empty.bin"), 10), std::vector<uint8_t>{});
+  EXPECT_FALSE(read_whole_file(path("missing.bin"), 10).has_value());
+  EXPECT_FALSE(read_whole_file(path(), 10).has_value()) << "a folder";
 }
 
 TEST(StartUp, CommandLineAndLanguage) {

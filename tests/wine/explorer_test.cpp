@@ -43,8 +43,9 @@ TEST_F(WineExplorer, AStartedShellIsFoundByItsStemAndEndsByItsPid) {
   for (const auto& p : list_processes()) found = found || (p.pid == pid && p.stem == "explorer");
   EXPECT_TRUE(found);
 
-  // Ended by its own pid alone (as the step ends every Explorer it lists).
-  Status s = kill_process(pid);
+  // Ended as the step ends every Explorer it lists: by its pid, while its
+  // image is still an Explorer's.
+  Status s = kill_process({"explorer", pid});
   EXPECT_TRUE(s.ok()) << s.error();
   bool ended = false;
   ASSERT_EQ(sys::process_has_ended(process, ended), sys::err::success);

@@ -148,7 +148,7 @@ TEST_F(WineMachine, ExplorerOfTheSessionHasOurAccount) {
   EXPECT_TRUE(ctx.user_is_self);
   EXPECT_EQ(ctx.hive(HiveSlot::User).value(), sys::reg::hkey_current_user);
 
-  EXPECT_TRUE(kill_process(stand_in.dwProcessId).ok());
+  EXPECT_TRUE(kill_process({"explorer", stand_in.dwProcessId}).ok());
   CloseHandle(stand_in.hThread);
   CloseHandle(stand_in.hProcess);
   DeleteFileW(program.c_str());

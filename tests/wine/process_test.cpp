@@ -1,5 +1,8 @@
 // Process routines and the System32 tool runner against Wine's processes.
 #include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "os/process.h"
@@ -93,7 +96,7 @@ TEST_F(WineProcess, KillProcessEndsAChildWithExitCode1) {
   ASSERT_NE(child.hProcess, nullptr);
   EXPECT_EQ(WaitForSingleObject(child.hProcess, 200), static_cast<DWORD>(WAIT_TIMEOUT));
 
-  Status s = kill_process(child.dwProcessId);
+  Status s = kill_process({"zvtool_sleep", child.dwProcessId});
   EXPECT_TRUE(s.ok()) << s.error();
   // kill_process waits for the end itself.
   EXPECT_EQ(WaitForSingleObject(child.hProcess, 0), WAIT_OBJECT_0);
@@ -104,8 +107,41 @@ TEST_F(WineProcess, KillProcessEndsAChildWithExitCode1) {
   CloseHandle(child.hProcess);
 }
 
+// The id of a process that the snapshot listed may have passed to another
+// program: what QueryFullProcessImageNameW gives for the opened process must
+// still be the listed image, or the process is left running.
+TEST_F(WineProcess, KillProcessLeavesAProcessWhoseImageIsNotTheListedOne) {
+  PROCESS_INFORMATION child = start_sleeper();
+  ASSERT_NE(child.hProcess, nullptr);
+  std::optional<ProcessEntry> listed;
+  for (const auto& p : list_processes()) {
+    if (p.pid == child.dwProcessId) listed = p;
+  }
+  ASSERT_TRUE(listed.has_value());
+  EXPECT_EQ(listed->stem, "zvtool_sleep");
+  struct Case {
+    const char* name;
+    ProcessEntry entry;
+    std::string image;
+  };
+  const std::vector<Case> cases = {
+      {"another program's stem", {"winword", child.dwProcessId}, ""},
+      {"another path", *listed, "C:\\Program Files\\Microsoft Office\\root\\Office16\\zvtool_sleep.exe"},
+  };
+  for (const Case& c : cases) {
+    Status s = kill_process(c.entry, c.image);
+    ASSERT_FALSE(s.ok()) << c.name;
+    EXPECT_EQ(s.error(), hresult_text(0x80070057u)) << c.name;
+    EXPECT_EQ(WaitForSingleObject(child.hProcess, 100), static_cast<DWORD>(WAIT_TIMEOUT)) << c.name;
+  }
+  EXPECT_TRUE(kill_process(*listed).ok());
+  EXPECT_EQ(WaitForSingleObject(child.hProcess, 0), WAIT_OBJECT_0);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+}
+
 TEST_F(WineProcess, KillProcessOfAMissingPidGivesTheHresultTextAlone) {
-  Status s = kill_process(0xFFFFFFF0u);
+  Status s = kill_process({"winword", 0xFFFFFFF0u});
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error(), hresult_text(0x80070057u));  // ERROR_INVALID_PARAMETER as HRESULT
   EXPECT_FALSE(s.error().empty());

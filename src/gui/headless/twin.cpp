@@ -1,8 +1,13 @@
 #include "gui/headless/twin.h"
 
+#include <imgui_internal.h>
+#include <stb/stb_image_write.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+
+#include "gui/headless/renderer.h"
 
 namespace zv::gui {
 
@@ -19,11 +24,10 @@ class HeadlessWindow::Platform : public gui::Platform {
     }
     woken_.notify_all();
   }
-  Texture create_texture(int width, int height, std::span<const uint8_t> /*rgba*/) override {
-    // Until a renderer draws them, textures are names only.
-    return {reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(++textures_)), width, height};
+  Texture create_texture(int width, int height, std::span<const uint8_t> rgba) override {
+    return {renderer.add_texture(width, height, rgba), width, height};
   }
-  ImDrawCallback premultiplied_blending() override { return nullptr; }
+  ImDrawCallback premultiplied_blending() override { return GlRenderer::premultiplied_blending(); }
   bool set_clipboard_text(std::string_view text) override {
     if (clipboard_fails_) return false;
     clipboard_.emplace_back(text);
@@ -46,6 +50,7 @@ class HeadlessWindow::Platform : public gui::Platform {
 
   std::vector<std::string> clipboard_;
   bool clipboard_fails_ = false;
+  GlRenderer renderer;
 
  private:
   std::atomic<double> clock_;
@@ -53,7 +58,6 @@ class HeadlessWindow::Platform : public gui::Platform {
   std::mutex mutex_;
   std::condition_variable woken_;
   uint64_t wakes_ = 0;
-  uintptr_t textures_ = 0;
 };
 
 HeadlessWindow::HeadlessWindow(Options options)
@@ -61,7 +65,7 @@ HeadlessWindow::HeadlessWindow(Options options)
       platform_(std::make_unique<Platform>(options.start_time, options.pixel_scale)),
       core_(*platform_) {}
 
-HeadlessWindow::~HeadlessWindow() = default;
+HeadlessWindow::~HeadlessWindow() { platform_->renderer.shut_down(core_.imgui_context()); }
 
 bool HeadlessWindow::create(const AppCreator& creator) {
   Toolkit toolkit(core_);
@@ -112,7 +116,11 @@ void HeadlessWindow::set_pixel_scale(float scale) {
 }
 
 WindowCommands HeadlessWindow::frame() {
-  core_.build_fonts(options_.pixel_scale);
+  if (core_.build_fonts(options_.pixel_scale)) {
+    // A new atlas: drawn under the renderer's id, uploaded at the next picture.
+    core_.imgui_context()->IO.Fonts->SetTexID(platform_->renderer.atlas_id());
+    platform_->renderer.atlas_changed();
+  }
   if (!app_ || closed_) return {};
   last_commands_ = core_.run_frame(*app_, ImVec2(options_.width, options_.height));
   ++frames_;
@@ -152,9 +160,19 @@ bool HeadlessWindow::run_until(const std::function<bool()>& done, double wait_se
 const std::vector<std::string>& HeadlessWindow::clipboard() const { return platform_->clipboard_; }
 void HeadlessWindow::set_clipboard_fails(bool fails) { platform_->clipboard_fails_ = fails; }
 
-bool HeadlessWindow::screenshot(const std::string& /*png_path*/) {
-  error_ = "this build renders nothing yet";
-  return false;
+bool HeadlessWindow::render(Image& out) { return platform_->renderer.render(core_.imgui_context(), out, error_); }
+
+bool HeadlessWindow::screenshot(const std::string& png_path) {
+  Image image;
+  if (!render(image)) return false;
+  std::vector<uint8_t> rgb;
+  rgb.reserve(image.rgba.size() / 4 * 3);
+  for (size_t i = 0; i < image.rgba.size(); i += 4) rgb.insert(rgb.end(), &image.rgba[i], &image.rgba[i + 3]);
+  if (!stbi_write_png(png_path.c_str(), image.width, image.height, 3, rgb.data(), image.width * 3)) {
+    error_ = "the PNG file cannot be written: " + png_path;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace zv::gui

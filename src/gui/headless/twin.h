@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/headless/renderer.h"
 #include "gui/shell.h"
 
 namespace zv::gui {
@@ -84,8 +85,11 @@ class HeadlessWindow {
   // Makes the next clipboard writes fail (or succeed again).
   void set_clipboard_fails(bool fails);
   // Renders the last frame's draw data (OpenGL 3 on Mesa through EGL, no
-  // display needed) and writes it as a PNG file; false with a reason in
-  // `error()` when rendering is not available.
+  // display needed) at the window's pixel size (logical size × pixel scale);
+  // false with a reason in `error()` when rendering is not available or no
+  // frame has run. The picture is opaque, as the window is.
+  bool render(Image& out);
+  // The same picture written as an RGB PNG file.
   bool screenshot(const std::string& png_path);
 
   class Platform;

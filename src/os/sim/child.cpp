@@ -115,6 +115,7 @@ uint32_t query_full_process_image_name(const Handle& process, Wide& path) {
   Wide image = wide_from_wtf8(p->image_path);
   if (image.size() >= image_name_units) return err::insufficient_buffer;
   path = std::move(image);
+  s->reuse_pid_if_scripted(sim::Call::QueryImageName, p->pid);
   return err::success;
 }
 

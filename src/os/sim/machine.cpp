@@ -246,8 +246,8 @@ void Machine::State::advance_ns(uint64_t ns) {
 }
 
 Process* Machine::State::process(uint32_t pid) {
-  for (Process& p : processes) {
-    if (p.pid == pid) return &p;
+  for (auto p = processes.rbegin(); p != processes.rend(); ++p) {
+    if (p->pid == pid) return &*p;
   }
   return nullptr;
 }

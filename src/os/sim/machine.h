@@ -226,6 +226,14 @@ class Machine {
   // Adds a process in snapshot order; returns its pid (given or assigned).
   uint32_t add_process(const ProcessSpec& child_spec, uint32_t pid = 0);
   bool process_running(uint32_t pid) const;
+  // Windows handing a process id to another program, as when the listed
+  // program quits before the program acts on what it read: right after the
+  // next call of kind `after` on that process (Call::CreateSnapshot: a
+  // snapshot that lists it; Call::QueryImageName: its image read), the
+  // process ends and `successor` starts with the same id, in its place in
+  // later snapshots. Windows's doing, not the program's: not in the change
+  // log.
+  void reuse_pid_after(Call after, uint32_t pid, ProcessSpec successor);
 
   // ---- Programs and tools ----
   // A program file that create_process can start (the path is also added as a

@@ -189,6 +189,24 @@ bool Machine::process_running(uint32_t pid) const {
   return p != nullptr && running(*p);
 }
 
+void Machine::reuse_pid_after(Call after, uint32_t pid, ProcessSpec successor) {
+  auto l = lock(*state_);
+  if (after != Call::CreateSnapshot && after != Call::QueryImageName) fatal("reuse_pid_after: not a call on a process");
+  const Process* p = state_->process(pid);
+  if (p == nullptr || p->ended) fatal("reuse_pid_after: no running process " + decimal(pid));
+  state_->pid_reuses[{after, pid}] = std::move(successor);
+}
+
+void Machine::State::reuse_pid_if_scripted(Call after, uint32_t pid) {
+  auto reuse = pid_reuses.find({after, pid});
+  if (reuse == pid_reuses.end()) return;
+  Process* listed = process(pid);
+  listed->ended = true;
+  const auto at = std::find_if(processes.begin(), processes.end(), [&](const Process& p) { return &p == listed; });
+  processes.insert(at + 1, make_process(pid, reuse->second));
+  pid_reuses.erase(reuse);
+}
+
 void Machine::add_program(std::string_view path, ToolScript script) {
   auto l = lock(*state_);
   const ParsedPath parsed = parse_path_or_die(path);
@@ -323,6 +341,7 @@ uint32_t create_process_snapshot(Handle& out) {
   for (const Process& p : s->processes) {
     if (sim::running(p)) snapshot.entries.emplace_back(p.pid, p.exe_file);
   }
+  for (const auto& [pid, name] : snapshot.entries) s->reuse_pid_if_scripted(sim::Call::CreateSnapshot, pid);
   out = Handle(s->add_handle(std::move(snapshot)), true);
   return err::success;
 }

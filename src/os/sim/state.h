@@ -171,6 +171,11 @@ struct Machine::State {
 
   std::vector<Process> processes;  // snapshot order, the program's own first
   uint32_t next_pid = 5000;
+  // Ids that pass to another program after a call on them
+  // (Machine::reuse_pid_after), by the call's kind and the id.
+  std::map<std::pair<Call, uint32_t>, ProcessSpec> pid_reuses;
+  // Makes a scripted reuse of the id due after that call.
+  void reuse_pid_if_scripted(Call after, uint32_t pid);
   std::map<Wide, ToolScript> programs;  // by folded normalised path
   std::vector<ChildRecord> children;
 
@@ -282,7 +287,8 @@ struct Machine::State {
 
   // Clock and the processes that end with it.
   void advance_ns(uint64_t ns);
-  Process* process(uint32_t pid);  // any known process, ended ones included
+  // Any known process, ended ones included; of a reused id the newest.
+  Process* process(uint32_t pid);
   Process& self() { return processes.front(); }
   uint32_t assign_pid(uint32_t wanted);
 
