@@ -451,21 +451,30 @@ def test_program(build):
         proc = prefix.launch("C:\\zv\\zarvelin.exe")
 
         def first_frame():
+            # The margin left of the tiles shows the window's background.
             shot = screen.grab(x.display)
-            return shot if shot.pixel(left + size[0] // 2, top + size[1] // 2) == APP_BACKGROUND else None
+            return shot if shot.pixel(left + 10, top + size[1] // 2) == APP_BACKGROUND else None
 
         shot = wait_for("the application's first frame", first_frame, 120)
         seconds_to_frame = time.monotonic() - started
         shot.write_png(os.path.join(prefix.screens, "1-first-frame.png"))
+        code, state = prefix.zvwin("state", TITLE)
+        check(state.split() == ["normal", str(left), str(top), str(left + size[0]), str(top + size[1])],
+              "the window is %r, not 1000 x 700 in the middle of the screen" % state)
+        # On the screen: the background up to the window's outline (1 point,
+        # drawn inside the edge), nothing of it outside.
         box = window_box(shot, APP_BACKGROUND)
-        check(box == (left, top, left + size[0], top + size[1]),
-              "the window shows at %r, not 1000 x 700 in the middle of the screen" % (box,))
+        check(all(abs(a - b) <= 2 for a, b in zip(box, (left, top, left + size[0], top + size[1]))),
+              "the window's background shows at %r" % (box,))
+        check(shot.pixel(left - 1, top + 100) == (0, 0, 0) and shot.pixel(left + size[0], top + 100) == (0, 0, 0),
+              "the window reaches beyond its rectangle")
         pids = prefix.processes("zarvelin.exe")
         check(len(pids) == 1, "zarvelin.exe processes: %r" % pids)
         pid = next(iter(pids))
 
-        # Idle: the CPU time of ten seconds with nothing to do.
-        time.sleep(2)
+        # Idle: the CPU time of ten seconds with nothing to do, once the
+        # first check has filled the tiles.
+        time.sleep(8)
         before = cpu_seconds(pid)
         time.sleep(10)
         idle = cpu_seconds(pid) - before
