@@ -15,7 +15,8 @@ processes only).
         and the pointer in points.
     window_e2e.py --build <windows build folder> program
         zarvelin.exe on a scenario machine: the window opens at 1000 x 700,
-        shows the application's first frame and closes on WM_CLOSE. Prints
+        shows the application's first frame, moves by its title bar and
+        closes on WM_CLOSE. Prints
         the time from the start to the first frame on the screen and the CPU
         time of the idle window over 10 s.
     window_e2e.py --build <windows build folder> start-failure
@@ -480,12 +481,19 @@ def test_program(build):
         idle = cpu_seconds(pid) - before
         prefix.shoot(x.display, "2-idle")
 
+        # The application's own title bar moves the window.
+        Pointer(x.display).drag((left + 500, top + 30), (left + 420, top + 90))
+        code, state = prefix.zvwin("state", TITLE)
+        check(state.split()[1:3] == [str(left - 80), str(top + 60)], "after a drag by the title bar: %r" % state)
+        prefix.shoot(x.display, "3-dragged")
+
         code, _ = prefix.zvwin("close", TITLE)
         check(code == 0, "no window titled %s" % TITLE)
         code = proc.wait(timeout=30)
         check(code == 0, "zarvelin.exe ended with %d after WM_CLOSE" % code)
         check(not prefix.processes("zarvelin.exe"), "zarvelin.exe still runs after WM_CLOSE")
-        print("program: the window opened at 1000x700 with its first frame and closed on WM_CLOSE")
+        print("program: the window opened at 1000x700 with its first frame, moved by its title bar and closed "
+              "on WM_CLOSE")
         print("program: %.2f s from the start to the first frame on the screen" % seconds_to_frame)
         print("program: %.3f s of CPU time in 10 s of an idle window" % idle)
     finally:
