@@ -11,6 +11,7 @@
 #include <imgui.h>
 #include <imgui_impl_dx12.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -322,7 +323,8 @@ std::optional<std::string> Shell::run(const AppCreator& create) {
         frame();
         continue;
       }
-      if (next) timeout = static_cast<DWORD>(std::ceil((*next - t) * 1000.0));
+      // A day at the most: the wait's count of milliseconds must not run over.
+      if (next) timeout = static_cast<DWORD>(std::min(std::ceil((*next - t) * 1000.0), 86'400'000.0));
     }
     MsgWaitForMultipleObjectsEx(1, &wake_event_, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
