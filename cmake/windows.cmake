@@ -55,6 +55,11 @@ add_executable(zvwindow WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvwindow.cpp)
 target_compile_options(zvwindow PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_options(zvwindow PRIVATE -municode)
 target_link_libraries(zvwindow PRIVATE zv_app zv_gui_win32 zv_os_win32)
+add_executable(zvrenderer WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvrenderer.cpp)
+target_include_directories(zvrenderer PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(zvrenderer PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_options(zvrenderer PRIVATE -municode)
+target_link_libraries(zvrenderer PRIVATE zv_app zv_gui_win32 zv_os_win32)
 add_executable(zvwin ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvwin.cpp)
 target_compile_options(zvwin PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_options(zvwin PRIVATE -municode)
@@ -72,7 +77,7 @@ target_include_directories(zvuninstaller PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE
 target_compile_options(zvuninstaller PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_options(zvuninstaller PRIVATE -municode -s)
 target_link_libraries(zvuninstaller PRIVATE zv_app zv_os_win32)
-set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstaller zvwindow zvwin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
+set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstaller zvwindow zvwin zvrenderer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
 
 # ---- Wine tests -------------------------------------------------------------
 
@@ -168,7 +173,7 @@ add_test(NAME notices.linked COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/s
 # (tests/e2e/window_e2e.py): the shell's commands on a test window, the
 # program's window, and the start-failure road without any Vulkan driver.
 set(ZV_WINDOW_E2E)
-foreach(what shell shell-2x program start-failure own-path)
+foreach(what shell shell-2x program start-failure own-path device)
   add_test(NAME e2e.window.${what}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/window_e2e.py --build ${CMAKE_BINARY_DIR} ${what})
   list(APPEND ZV_WINDOW_E2E e2e.window.${what})

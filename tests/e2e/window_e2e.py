@@ -23,6 +23,9 @@ processes only).
         No Vulkan driver at all: the start fails, the program starts itself
         again once with "--software", and that copy shows the error box with
         the adapter error; the box is read and dismissed.
+    window_e2e.py --build <windows build folder> device
+        The renderer lets go of its device and makes it again, as after a
+        lost device: the same picture afterwards, its texture included.
     window_e2e.py --build <windows build folder> own-path
         The program's own path read by a program that lies in a folder
         deeper than MAX_PATH (the relaunch gives that path to the system).
@@ -135,7 +138,7 @@ class WindowPrefix(wine_e2e.Prefix):
 
     def create(self):
         super().create()
-        for tool in ("zvwindow.exe", "zvwin.exe"):
+        for tool in ("zvwindow.exe", "zvwin.exe", "zvrenderer.exe"):
             shutil.copy2(os.path.join(self.build, "e2e-tools", tool), self.unix("C:\\zv"))
         os.makedirs(self.screens, exist_ok=True)
 
@@ -540,6 +543,36 @@ def test_start_failure(build):
         x.stop()
 
 
+def test_device(build):
+    x = XServer()
+    prefix = WindowPrefix(build, "window-device", x.display)
+    orange, purple = (0xE6, 0x7E, 0x22), (0x8E, 0x44, 0xAD)
+    try:
+        prefix.create()
+        log = Log(prefix.unix("C:\\zv\\zvrenderer.log"))
+        proc = prefix.launch("C:\\zv\\zvrenderer.exe", "C:\\zv\\zvrenderer.log")
+        wait_for("the first frames", lambda: "drawn" in log.lines() or proc.poll() is not None, 120)
+        check("drawn" in log.lines(), "the renderer did not draw: %r" % log.lines())
+        shown(x.display, purple)
+        before = prefix.shoot(x.display, "1-before")
+        wait_for("the device made again", lambda: "drawn again" in log.lines() or "recreate failed" in log.lines(), 60)
+        check(log.lines()[1] == "recreated 1", "the device: %r" % log.lines())
+        time.sleep(0.5)
+        after = prefix.shoot(x.display, "2-after")
+        for shot, when in ((before, "before"), (after, "after")):
+            check(shot.bounding_box(orange) == (50, 50, 350, 250), "%s: the background at %r" %
+                  (when, shot.bounding_box(orange)))
+            check(shot.bounding_box(purple) == (70, 70, 170, 170), "%s: the texture at %r" %
+                  (when, shot.bounding_box(purple)))
+        prefix.zvwin("close", "zvrenderer")
+        code = proc.wait(timeout=30)
+        check(code == 0 and log.lines()[-1] == "ended", "zvrenderer: %d, %r" % (code, log.lines()))
+        print("device: the same picture before and after the device was made again")
+    finally:
+        prefix.close()
+        x.stop()
+
+
 def test_own_path(build):
     prefix = wine_e2e.Prefix(build, "own-path")
     prefix.create()
@@ -565,11 +598,11 @@ def test_own_path(build):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("what", choices=("shell", "shell-2x", "program", "start-failure", "own-path"))
+    parser.add_argument("what", choices=("shell", "shell-2x", "program", "start-failure", "own-path", "device"))
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     tests = {"shell": test_shell, "shell-2x": test_shell_2x, "program": test_program,
-             "start-failure": test_start_failure, "own-path": test_own_path}
+             "start-failure": test_start_failure, "own-path": test_own_path, "device": test_device}
 
     def chosen():
         check(os.path.exists(os.path.join(LAVAPIPE, "lvp_icd.json")), "lavapipe is missing: run scripts/setup.sh")

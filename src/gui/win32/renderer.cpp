@@ -319,7 +319,7 @@ void Renderer::release_device() {
   device_.reset();
 }
 
-bool Renderer::recover() {
+bool Renderer::recreate_device() {
   release_device();
   if (create_device()) {
     lost_ = true;  // tried again at the next frame
@@ -359,7 +359,7 @@ void Renderer::fonts_changed() {
 }
 
 void Renderer::new_frame() {
-  if (lost_ && !recover()) return;
+  if (lost_ && !recreate_device()) return;
   if (backend_) ImGui_ImplDX12_NewFrame();
 }
 
@@ -401,7 +401,7 @@ void Renderer::render(ImDrawData* draw_data) {
   const HRESULT hr = d.swap_chain->Present(1, 0);
   if (device_lost(hr) || device_lost(d.device->GetDeviceRemovedReason())) {
     lost_ = true;
-    recover();
+    recreate_device();
     return;
   }
   ++presents_;
@@ -422,7 +422,7 @@ void Renderer::resize(UINT width, UINT height) {
   if (FAILED(hr)) {
     // Lost or refused: a device made again starts with the right size.
     lost_ = true;
-    recover();
+    recreate_device();
   }
 }
 

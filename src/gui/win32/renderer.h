@@ -46,7 +46,12 @@ class Renderer {
   // A premultiplied RGBA texture; empty when it cannot be made.
   Texture create_texture(int width, int height, std::span<const uint8_t> rgba);
 
-  // How often the device was made again after a loss.
+  // Lets go of the device and everything made on it and makes them again
+  // (what a lost device gets): the application's textures come back in their
+  // slots under the identities it holds. False, and `lost()`, when no device
+  // can be made now.
+  bool recreate_device();
+  // How often the device was made again.
   int recoveries() const { return recoveries_; }
   // Presents so far (for the first frame's arrival).
   uint64_t presents() const { return presents_; }
@@ -56,7 +61,6 @@ class Renderer {
  private:
   std::optional<std::string> create_device();
   void release_device();
-  bool recover();
   void remap_textures(ImDrawData* draw_data) const;
 
   std::shared_ptr<const AdapterChooser> chooser_;
