@@ -23,6 +23,16 @@ std::optional<std::string> env(std::string_view name) {
   return wtf8_from_wide(*value);
 }
 
+// A folder variable: its value when it is drive-absolute or UNC, else empty.
+// A relative value ("X", "\X", "C:X") would be resolved against the current
+// directory, which says nothing about the machine's folders; it names no
+// folder, like an empty value.
+std::optional<std::string> env_folder(std::string_view name) {
+  auto value = env(name);
+  if (value && !winpath::is_absolute(*value)) value->clear();
+  return value;
+}
+
 // The per-user part of the context when the program runs under another
 // account than the user signed in to its session.
 struct InteractiveUser {
@@ -83,7 +93,7 @@ std::optional<InteractiveUser> find_other_interactive_user() {
 std::vector<std::string> collect_env_dirs(const std::array<std::string_view, 3>& names) {
   std::vector<std::string> dirs;
   for (auto name : names) {
-    auto value = env(name);
+    auto value = env_folder(name);
     if (!value) continue;
     bool duplicate = false;
     for (const auto& kept : dirs) duplicate = duplicate || equal_ascii_ci(kept, *value);
@@ -123,8 +133,8 @@ MachineContext build_machine_context() {
   ctx.common_files_dirs =
       collect_env_dirs({"CommonProgramW6432", "CommonProgramFiles", "CommonProgramFiles(x86)"});
 
-  ctx.local_app_data = env("LOCALAPPDATA").value_or(std::string());
-  ctx.roaming_app_data = env("APPDATA").value_or(std::string());
+  ctx.local_app_data = env_folder("LOCALAPPDATA").value_or(std::string());
+  ctx.roaming_app_data = env_folder("APPDATA").value_or(std::string());
   ctx.hives[static_cast<size_t>(HiveSlot::Machine)] = sys::predefined_key(sys::reg::hkey_local_machine);
   ctx.hives[static_cast<size_t>(HiveSlot::User)] = sys::predefined_key(sys::reg::hkey_current_user);
   ctx.user_is_self = true;
@@ -142,8 +152,9 @@ MachineContext build_machine_context() {
   if (!display_version) display_version = read_string_value(machine, kCurrentVersionKey, "ReleaseId");
   ctx.windows_label = make_windows_label(ctx.windows_build, display_version.value_or(""));
 
-  // An empty ProgramData names no folder, like an AppData folder not found.
-  ctx.program_data = env("ProgramData").value_or("C:\\ProgramData");
+  // An empty or relative ProgramData names no folder, like an AppData folder
+  // not found.
+  ctx.program_data = env_folder("ProgramData").value_or("C:\\ProgramData");
   // The elevated program starts System32 tools and Explorer from here: a value
   // that is empty or not absolute is never used.
   auto system_root = env("SystemRoot");
