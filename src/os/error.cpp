@@ -35,12 +35,24 @@ void fatal_internal_error(const char* what) {
   sys::exit_process(101);
 }
 
-std::string hresult_text(uint32_t hr) { return system_description(hr); }
+namespace {
+// "<description> (0x8007000E)", or "(0x8007000E)" without a description.
+std::string with_hresult(std::string description, uint32_t hr) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string code = "(0x";
+  for (int shift = 28; shift >= 0; shift -= 4) code += kHex[(hr >> shift) & 0xFu];
+  code += ')';
+  if (description.empty()) return code;
+  return description + ' ' + code;
+}
+}  // namespace
+
+std::string hresult_text(uint32_t hr) { return with_hresult(system_description(hr), hr); }
 
 std::string com_error_text(uint32_t hr) {
   if (auto description = sys::take_com_error_description()) {
     std::string text = trim_trailing_space(utf8_from_wide_lossy(*description));
-    if (!text.empty()) return text;
+    if (!text.empty()) return with_hresult(std::move(text), hr);
   }
   return hresult_text(hr);
 }

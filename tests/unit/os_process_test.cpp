@@ -48,17 +48,17 @@ TEST_F(ProcessTest, ListProcessesSurvivesOddNamesAndFailures) {
   EXPECT_TRUE(list_processes().empty());
 }
 
-TEST_F(ProcessTest, KillProcessEndsItAndReportsFailuresWithoutCode) {
+TEST_F(ProcessTest, KillProcessEndsItAndReportsFailuresWithTheCode) {
   uint32_t pid = m_.add_process({"EXCEL.EXE", 1, "S-1-5-21-1-2-3-1001", "C:\\Office\\EXCEL.EXE"});
   EXPECT_TRUE(kill_process(pid).ok());
   EXPECT_FALSE(m_.process_running(pid));
   EXPECT_EQ(changes(), (std::vector<std::string>{"TerminateProcess " + std::to_string(pid)}));
 
-  EXPECT_EQ(kill_process(99999).error(), "The parameter is incorrect.");
+  EXPECT_EQ(kill_process(99999).error(), "The parameter is incorrect. (0x80070057)");
 
   uint32_t guarded = m_.add_process({"lync.exe", 1, "S-1-5-18", ""});
   m_.add_fault({sim::Call::TerminateProcess, std::to_string(guarded), sys::err::access_denied});
-  EXPECT_EQ(kill_process(guarded).error(), "Access is denied.");
+  EXPECT_EQ(kill_process(guarded).error(), "Access is denied. (0x80070005)");
   EXPECT_TRUE(m_.process_running(guarded));
 }
 
