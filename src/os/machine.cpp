@@ -5,6 +5,7 @@
 #include "os/process.h"
 #include "os/registry.h"
 #include "text/lower.h"
+#include "text/one_line.h"
 #include "text/trim.h"
 #include "text/utf.h"
 #include "text/winpath.h"
@@ -124,7 +125,9 @@ std::string windows_name_for_build(uint32_t build) {
 
 std::string make_windows_label(uint32_t build, std::string_view display_version) {
   std::string name = windows_name_for_build(build) + " " + std::string(display_version);
-  return std::string(trim_white_space(name)) + " (" + std::to_string(build) + ")";
+  // The label heads every report and the window: one line, whatever the
+  // version value holds.
+  return one_line_text(trim_white_space(name)) + " (" + std::to_string(build) + ")";
 }
 
 MachineContext build_machine_context() {

@@ -50,8 +50,14 @@ std::optional<std::string> registry_data_to_text(uint32_t type, const uint8_t* d
   for (size_t i = 0; i + 1 < size; i += 2) {
     units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
   }
-  while (!units.empty() && units.back() == u'\0') units.pop_back();
-  if (type == sys::reg::multi_sz) std::replace(units.begin(), units.end(), u'\0', u'\n');
+  if (type == sys::reg::multi_sz) {
+    while (!units.empty() && units.back() == u'\0') units.pop_back();
+    std::replace(units.begin(), units.end(), u'\0', u'\n');
+  } else {
+    // A string ends at its first NUL, as Windows' own string readers take it:
+    // data stored after it is never shown.
+    units.resize(std::min(units.size(), units.find(u'\0')));
+  }
   return utf8_from_wide_lossy(units);
 }
 

@@ -166,6 +166,9 @@ TEST_F(MachineContextTest, WindowsLabelFromTheVersionKey) {
       {"10240", std::nullopt, std::nullopt, "Windows 10 (10240)", 10240},
       {std::nullopt, std::nullopt, std::nullopt, "Windows (0)", 0},
       {"22631 ", "  23H2 ", std::nullopt, "Windows   23H2 (0)", 0},
+      // The label heads every report: it stays one line.
+      {"22631", "23H2\r\nRemoval.\r\n", std::nullopt, "Windows 11 23H2\uFFFD\uFFFDRemoval. (22631)", 22631},
+      {"22631", "\u202E2H32", std::nullopt, "Windows 11 \uFFFD2H32 (22631)", 22631},
   };
   for (const auto& c : cases) {
     sim::Machine machine;

@@ -40,6 +40,11 @@ TEST_F(RegistryTest, ValueDataToTextByTypeAndShape) {
       {"sz empty", sys::reg::sz, {}, ""},
       {"sz only nuls", sys::reg::sz, with_nuls(u"", 2), ""},
       {"expand not expanded", sys::reg::expand_sz, with_nuls(u"%SystemRoot%\\x", 1), "%SystemRoot%\\x"},
+      // Windows' own string readers stop at the first NUL: what follows it
+      // is never shown.
+      {"sz embedded nul", sys::reg::sz, with_nuls(std::u16string(u"Office\0forged\r\n== x ==", 22), 1), "Office"},
+      {"expand embedded nul", sys::reg::expand_sz, with_nuls(std::u16string(u"C:\\x\0y", 6), 1), "C:\\x"},
+      {"sz leading nul", sys::reg::sz, with_nuls(std::u16string(u"\0hidden", 7), 1), ""},
       {"multi two strings", sys::reg::multi_sz, with_nuls(std::u16string(u"a\0b", 3), 2), "a\nb"},
       {"multi inner empty", sys::reg::multi_sz, with_nuls(std::u16string(u"a\0\0b", 4), 2), "a\n\nb"},
       {"odd length", sys::reg::sz, odd, "abc"},

@@ -11,6 +11,7 @@
 
 #include "text/language.h"
 #include "text/lower.h"
+#include "text/one_line.h"
 #include "text/utf.h"
 #include "text/winpath.h"
 
@@ -496,6 +497,26 @@ TEST(WinPath, LongestPath) {
 }
 
 // ---------------------------------------------------------------- language
+
+TEST(OneLine, ControlAndBidiCharactersBecomeTheMark) {
+  const std::string mark = "\xEF\xBF\xBD";
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain text", "plain text"},
+      {"a\r\nb", "a" + mark + mark + "b"},
+      {"tab\there", "tab" + mark + "here"},
+      {"nul\0x"s, "nul" + mark + "x"},
+      {"del\x7F", "del" + mark},
+      {"nel\xC2\x85 csi\xC2\x9B", "nel" + mark + " csi" + mark},
+      {"\xC2\xA0nbsp stays", "\xC2\xA0nbsp stays"},
+      {"rlo\u202Eexe.txt", "rlo" + mark + "exe.txt"},
+      {"\u202A\u202B\u202C\u202D", mark + mark + mark + mark},
+      {"\u2066\u2067\u2068\u2069", mark + mark + mark + mark},
+      {"\u2065\u206A\u2029 kept", "\u2065\u206A\u2029 kept"},
+      {"Офіс \u2192 x", "Офіс \u2192 x"},
+      {"lone \xED\xA0\x80 surrogate and \xFF byte", "lone \xED\xA0\x80 surrogate and \xFF byte"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(one_line_text(in), out) << in;
+}
 
 TEST(Language, SwitchIsSeenByTheNextText) {
   const Language before = current_language();

@@ -26,6 +26,7 @@ TEST_F(WineRegistry, ValuesReadAsTextByType) {
       {"multi_sz_empty_inner", REG_MULTI_SZ, std::wstring(L"a\0\0b\0\0", 6), "a\n\nb"},
       {"sz_trailing_nuls", REG_SZ, std::wstring(L"value\0\0\0", 8), "value"},
       {"sz_without_nul", REG_SZ, L"bare", "bare"},
+      {"sz_embedded_nul", REG_SZ, std::wstring(L"shown\0hidden\r\n\0", 15), "shown"},
       {"expand_sz_unexpanded", REG_EXPAND_SZ, std::wstring(L"%SystemRoot%\\x\0", 15),
        "%SystemRoot%\\x"},
       {"sz_unicode", REG_SZ, std::wstring(L"\u0444\u0430\u0439\u043b\0", 5), "файл"},

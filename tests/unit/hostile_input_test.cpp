@@ -1,0 +1,77 @@
+// Hostile machine data on the whole check: names and values crafted so that,
+// taken as they are, they would change what the report says or what the
+// engine works on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "scenario.h"
+#include "sim_fixture.h"
+
+namespace zv {
+namespace {
+
+using sim::Root;
+
+constexpr const char* kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+std::vector<std::string> report_lines(const std::string& report) {
+  std::vector<std::string> lines;
+  size_t begin = 0;
+  for (size_t end; (end = report.find("\r\n", begin)) != std::string::npos; begin = end + 2) {
+    lines.push_back(report.substr(begin, end - begin));
+  }
+  EXPECT_EQ(begin, report.size()) << "the report ends with a line break";
+  return lines;
+}
+
+class HostileInputTest : public testing::SimTest {
+ protected:
+  // A machine on which Office is gone: the check lists the leftover entries.
+  HostileInputTest() { testing::load_scenario(m_, "leftovers"); }
+
+  std::string check(const char* product) {
+    std::vector<std::string> args = {"zarvelin.exe", "/dryrun", "/log", "r.txt", "/lang", "en", "/product", product};
+    return run_check(read_report_options(args, args, "r.txt"));
+  }
+
+  void add_entry(const std::string& subkey, const std::u16string& display_name) {
+    const std::string key = std::string(kUninstall) + "\\" + subkey;
+    std::vector<uint8_t> data = testing::utf16le(display_name);
+    data.insert(data.end(), {0, 0});
+    m_.set_value(Root::LocalMachine, key, "DisplayName", sys::reg::sz, data);
+    m_.set_string(Root::LocalMachine, key, "Publisher", "Microsoft Corporation");
+  }
+};
+
+TEST_F(HostileInputTest, MachineTextCannotForgeReportLines) {
+  // A display name with line breaks that draws a section of its own, one
+  // with a NUL that hides a second line behind it, and one that reverses
+  // what follows it.
+  add_entry("O365ProPlusRetail - en-us",
+            u"Microsoft 365 Apps\r\n\r\n== Office folders ==\r\n  folder: C:\\Windows (12 GB)");
+  add_entry("ProPlus2019Retail - en-us", std::u16string(u"Microsoft Office Professional Plus 2019\0\r\n== x ==", 47));
+  add_entry("HomeBusiness2019Retail - en-us", u"Microsoft Office \u202Eexe.2019");
+  const std::vector<std::string> lines = report_lines(check("office"));
+
+  std::vector<std::string> sections, entries;
+  for (const std::string& line : lines) {
+    if (line.starts_with("==")) sections.push_back(line);
+    if (line.starts_with("  entry: ")) entries.push_back(line.substr(9));
+  }
+  EXPECT_EQ(sections, (std::vector<std::string>{"== List of programs ==", "== Keys and licences ==",
+                                                 "== File associations ==", "== Shortcuts =="}));
+  const std::string mark = "\uFFFD";
+  EXPECT_EQ(entries, (std::vector<std::string>{
+                         "Microsoft Office \uFFFDexe.2019",
+                         "Microsoft 365 Apps" + mark + mark + mark + mark + "== Office folders ==" + mark + mark +
+                             "  folder: C:\\Windows (12 GB)",
+                         "Microsoft Office Professional Plus 2019",
+                     }));
+  EXPECT_TRUE(changes().empty());
+}
+
+}  // namespace
+}  // namespace zv
