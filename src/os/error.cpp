@@ -1,6 +1,7 @@
 #include "os/error.h"
 
 #include "os/sys.h"
+#include "text/language.h"
 #include "text/utf.h"
 
 namespace zv {
@@ -29,6 +30,12 @@ std::string os_error_text(uint32_t code) {
 }
 
 uint32_t hresult_from_win32(uint32_t code) { return 0x80070000u | (code & 0xFFFFu); }
+
+std::string nul_in_path_text() {
+  return std::string(tr("шлях містить символ NUL", "the path holds a NUL character"));
+}
+
+bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 void fatal_internal_error(const char* what) {
   (void)what;  // kept for a debugger; the program prints nothing

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -68,6 +69,12 @@ std::string hresult_text(uint32_t hr);
 // A COM failure's text: the thread's COM error object's description (and the
 // code, in the same form) when the failing call left one, else hresult_text.
 std::string com_error_text(uint32_t hr);
+
+// The failure of a routine given a path or name that holds a NUL character:
+// no system call can name it (cut at the NUL it would name its parent), so
+// it is refused. In the current language.
+std::string nul_in_path_text();
+bool holds_nul(std::string_view text);
 
 // An internal error that must never happen (a broken invariant): ends the
 // process with exit code 101 and no message.

@@ -2,6 +2,9 @@
 //
 // Reading and listing never fail: what cannot be opened or read is absent or
 // skipped. Deleting returns the failure so that the engine can record it.
+// Names that hold a NUL character are never listed, and a path or value name
+// that holds one is refused (absent for the readers, nul_in_path_text() for
+// the deleters): cut at its NUL by the system, it would name another key.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "app/cli.h"
 #include "scenario.h"
 #include "sim_fixture.h"
+#include "text/utf.h"
 
 namespace zv {
 namespace {
@@ -71,6 +72,33 @@ TEST_F(HostileInputTest, MachineTextCannotForgeReportLines) {
                          "Microsoft Office Professional Plus 2019",
                      }));
   EXPECT_TRUE(changes().empty());
+}
+
+// A user's Uninstall root with a subkey named "\0VisioO365": the check must
+// not take the root's own values for an entry, and a live Visio run must not
+// delete the root (which a path cut at the NUL would name).
+TEST_F(HostileInputTest, AKeyNameWithANulNeverNamesItsParent) {
+  const std::string root = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+  m_.set_string(Root::CurrentUser, root, "DisplayName", "Microsoft Visio (the root's own value)");
+  m_.set_string(Root::CurrentUser, root, "Publisher", "Microsoft Corporation");
+  m_.set_string(Root::CurrentUser, root + "\\OneDriveSetup.exe", "DisplayName", "Microsoft OneDrive");
+  const sys::Wide nul_key = wide_from_wtf8(root) + std::u16string(u"\\\0VisioO365", 11);
+  std::vector<uint8_t> name = testing::utf16le(u"Microsoft Visio Professional 2016");
+  name.insert(name.end(), {0, 0});
+  m_.set_value_wide(Root::CurrentUser, nul_key, u"DisplayName", sys::reg::sz, name);
+
+  const std::string report = check("visio");
+  EXPECT_EQ(report.find("root's own value"), std::string::npos) << report;
+  EXPECT_EQ(report.find("VisioO365"), std::string::npos) << report;
+  EXPECT_TRUE(changes().empty());
+
+  set_language(Language::English);
+  const RunReport live = run_with_report(ProductFamily::Visio, false, false);
+  EXPECT_EQ(live.text.find("root's own value"), std::string::npos) << live.text;
+  EXPECT_TRUE(m_.value_exists(Root::CurrentUser, root, "DisplayName"));
+  EXPECT_TRUE(m_.key_exists(Root::CurrentUser, root + "\\OneDriveSetup.exe"));
+  EXPECT_EQ(m_.subkey_names(Root::CurrentUser, root).size(), 2u);
+  for (const std::string& change : changes()) EXPECT_EQ(change.find("\\Uninstall"), std::string::npos) << change;
 }
 
 }  // namespace

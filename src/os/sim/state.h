@@ -33,6 +33,11 @@ using sys::WideView;
 Wide fold(WideView name);
 bool same_name(std::string_view a, std::string_view b);  // WTF-8 texts
 
+// A name or path that the system's NUL-terminated strings could not carry
+// whole: the primitives refuse it with ERROR_INVALID_NAME, like every
+// primitive of the seam.
+inline bool holds_nul(WideView text) { return text.find(u'\0') != WideView::npos; }
+
 // "1234"
 std::string decimal(uint64_t value);
 // The upper-case drive letter, or 0 for anything else.

@@ -18,6 +18,11 @@ namespace zv::sys::win {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 wchar_t expected");
 
+// True when a seam text holds a NUL: as a NUL-terminated string the system
+// would see only the part before it (a key's parent, another file), so every
+// primitive refuses such a path or name with ERROR_INVALID_NAME.
+inline bool holds_nul(WideView text) { return text.find(u'\0') != WideView::npos; }
+
 // A NUL-terminated copy of a seam text as the system's wide string.
 inline std::wstring wstr(WideView text) {
   return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
