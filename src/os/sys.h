@@ -211,6 +211,12 @@ uint32_t find_first_file(WideView pattern, FindHandle& out, FindData& data);
 // FindNextFileW; ERROR_NO_MORE_FILES at the end.
 uint32_t find_next_file(const FindHandle& find, FindData& data);
 
+// GetFullPathNameW: the path made absolute against the current directory
+// (and the current drive), '/' made '\', "." and ".." resolved, as the system
+// reads a path outside the extended-length form (the last component's final
+// dots and blanks trimmed). Paths in the "\\?\" form come back unchanged.
+uint32_t get_full_path_name(WideView path, Wide& out);
+
 // GetFileAttributesW: the path's own attributes (a link is not followed).
 uint32_t get_file_attributes(WideView path, uint32_t& attributes);
 

@@ -345,6 +345,8 @@ OPTION_CASES = [
     (["/DryRun", "/LOG", "report.txt"], 0, "C:\\zv\\out\\report.txt"),  # as typed, in the current folder
     (["/DryRun", "/LOG", "C:\\zv\\out\\report.txt"], 0, "C:\\zv\\out\\report.txt"),
     (["/dryrun", "/log", "C:\\zv\\out\\a.txt", "/log", "C:\\zv\\out\\b.txt"], 0, "C:\\zv\\out\\a.txt"),
+    # Long, and with "..": resolved before it takes the extended-length form.
+    (["/dryrun", "/log", "C:\\zv\\out\\..\\out\\" + "l" * 240 + ".txt"], 0, "C:\\zv\\out\\" + "l" * 240 + ".txt"),
     (["/log", "C:\\zv\\out\\x.txt", "/dryrun"], 0, "C:\\zv\\out\\x.txt"),
     (["/dryrun", "/log", ""], 1, None),
     (["/dryrun", "/log", "C:\\zv\\missing\\report.txt"], 1, None),

@@ -101,5 +101,20 @@ TEST_F(HostileInputTest, AKeyNameWithANulNeverNamesItsParent) {
   for (const std::string& change : changes()) EXPECT_EQ(change.find("\\Uninstall"), std::string::npos) << change;
 }
 
+// Files below Office's folder whose names the short form of a path cannot
+// carry ("trailingdot.", "trailing blank ", a device name) go with the folder
+// in a live run; no "some files are in use" that no restart would help.
+TEST_F(HostileInputTest, OfficeFoldersGoWithFilesNamedOddly) {
+  const std::string office = "C:\\Program Files\\Microsoft Office";
+  for (const char* name : {"trailingdot.", "trailing blank ", "dotdir.\\inner.dll", "nul.txt"}) {
+    m_.add_file(office + "\\root\\Office16\\" + name, 1000);
+  }
+  set_language(Language::English);
+  const RunReport live = run_with_report(ProductFamily::Everything, false, false);
+  EXPECT_NE(live.text.find("\r\n  folder: " + office + " ("), std::string::npos) << live.text;
+  EXPECT_EQ(live.text.find("in use"), std::string::npos) << live.text;
+  EXPECT_FALSE(m_.exists(office));
+}
+
 }  // namespace
 }  // namespace zv

@@ -459,6 +459,25 @@ TEST(WinPath, ExtendedLength) {
       {"rooted", "\\" + name, "\\" + name},
       {"drive-relative", "C:" + name, "C:" + name},
       {"empty", "", ""},
+      // "." and ".." resolved first: the extended-length form takes them as names.
+      {"long with '..'", "C:\\zv\\out\\..\\out\\" + std::string(240, 'l') + ".txt",
+       "\\\\?\\C:\\zv\\out\\" + std::string(240, 'l') + ".txt"},
+      {"'..' never below the root", "C:\\..\\..\\" + name, "\\\\?\\C:\\" + name},
+      {"UNC '..' stops at the share", "\\\\srv\\sh\\..\\" + name, "\\\\?\\UNC\\srv\\sh\\" + name},
+      {"final separator kept", "C:\\" + name + "\\", "\\\\?\\C:\\" + name + "\\"},
+      // Names the short form would change.
+      {"final dot", "C:\\Office\\trailingdot.", "\\\\?\\C:\\Office\\trailingdot."},
+      {"final blank", "C:\\Office\\trailing blank ", "\\\\?\\C:\\Office\\trailing blank "},
+      {"folder with a final dot", "C:/Office/dotdir././f", "\\\\?\\C:\\Office\\dotdir.\\f"},
+      {"dot name gone with '..'", "C:\\a.\\..\\b", "C:\\a.\\..\\b"},
+      {"short with '.' and '..'", "C:\\x\\.\\y\\..\\z", "C:\\x\\.\\y\\..\\z"},
+      {"device name", "C:\\dev\\nul.txt", "\\\\?\\C:\\dev\\nul.txt"},
+      {"device name, blank before the dot", "C:\\dev\\Com1 .log", "\\\\?\\C:\\dev\\Com1 .log"},
+      {"superscript port", "C:\\dev\\LPT\xC2\xB9", "\\\\?\\C:\\dev\\LPT\xC2\xB9"},
+      {"no device", "C:\\dev\\com10\\console\\nul_x", "C:\\dev\\com10\\console\\nul_x"},
+      {"UNC final dot", "\\\\srv\\sh\\x.", "\\\\?\\UNC\\srv\\sh\\x."},
+      {"relative final dot", "x.", "x."},
+      {"extended final dot", "\\\\?\\C:\\x.", "\\\\?\\C:\\x."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

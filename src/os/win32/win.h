@@ -33,8 +33,10 @@ inline Wide from_wstr(const wchar_t* text, size_t length) {
 }
 inline Wide from_wstr(const wchar_t* text) { return from_wstr(text, wcslen(text)); }
 
-// A path as handed to a file call: long paths in their extended-length form.
-std::wstring file_path(WideView path);
+// A path as handed to a file call, exactly as the portable code formed it
+// (system_path of os/files.h gives long paths and exact names their
+// extended-length form). NUL-terminated; see holds_nul.
+inline std::wstring file_path(WideView path) { return wstr(path); }
 
 // The HKEY of a registry handle. The predefined roots travel as their 32-bit
 // values (0x80000001 and so on); the system's own constants are those values
