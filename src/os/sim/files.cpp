@@ -242,6 +242,14 @@ void add_link(Machine::State& s, std::string_view path, std::string_view target,
   slot->link_target = std::string(target);
 }
 
+// The bytes of a file, or of every file below a folder (links count nothing).
+uint64_t total_size(const FileNode& node) {
+  if (node.is_link()) return 0;
+  uint64_t total = node.is_directory() ? 0 : node.size;
+  for (const auto& [folded, child] : node.children) total += total_size(*child);
+  return total;
+}
+
 void collect_paths(const FileNode& node, char drive, std::vector<Wide>& parts,
                    std::vector<std::string>& out) {
   for (const auto& [folded, child] : node.children) {
@@ -336,6 +344,14 @@ std::optional<std::vector<uint8_t>> Machine::file_contents(std::string_view path
   std::vector<uint8_t> bytes = r.node->contents;
   bytes.resize(r.node->size);
   return bytes;
+}
+
+void Machine::remove_entry(std::string_view path) {
+  auto l = lock(*state_);
+  Resolved r = resolve(*state_, parse_path_or_die(path), false);
+  if (r.error != 0 || r.parent == nullptr) return;
+  state_->drives[r.drive].free_bytes += total_size(*r.node);
+  r.parent->children.erase(fold(r.node->name));
 }
 
 bool Machine::exists(std::string_view path) const { return file_info(path).has_value(); }

@@ -186,6 +186,10 @@ class Machine {
   std::optional<std::vector<uint8_t>> value_data(Root root, std::string_view path,
                                                  std::string_view name) const;
   std::vector<std::string> subkey_names(Root root, std::string_view path) const;
+  // Removes a key with everything below it, as another program does (an
+  // uninstaller, say): not in the change log. Nothing happens when it is
+  // missing; a hive itself is never removed.
+  void remove_key(Root root, std::string_view path);
 
   // ---- Files (absolute paths, e.g. "C:\Program Files\X") ----
   // Creates the folder and every missing parent (a drive "C:" must exist or is
@@ -210,6 +214,10 @@ class Machine {
   // A file's bytes (zeros beyond the bytes given, up to its size); absent
   // when there is no such file.
   std::optional<std::vector<uint8_t>> file_contents(std::string_view path) const;
+  // Removes a file, link or folder tree (a link, not what it points to), as
+  // another program does: not in the change log. Nothing happens when it is
+  // missing.
+  void remove_entry(std::string_view path);
   bool exists(std::string_view path) const;  // the entry itself, links not followed
   std::optional<FileInfo> file_info(std::string_view path) const;
   std::vector<std::string> all_paths() const;  // every entry, sorted

@@ -243,6 +243,13 @@ std::optional<std::vector<uint8_t>> Machine::value_data(Root root, std::string_v
   return v->data;
 }
 
+void Machine::remove_key(Root root, std::string_view path) {
+  auto l = lock(*state_);
+  const std::vector<Wide> parts = helper_parts(wide_from_wtf8(path));
+  if (parts.empty()) return;
+  if (std::shared_ptr<RegNode> node = find_key(state_->hive(root), parts)) detach(node);
+}
+
 std::vector<std::string> Machine::subkey_names(Root root, std::string_view path) const {
   auto l = lock(*state_);
   std::vector<std::string> names;
