@@ -44,7 +44,16 @@ foreach(tool zvsc zvschtasks)
   target_compile_options(${tool} PRIVATE ${ZV_WINDOWS_WARNINGS})
   target_link_options(${tool} PRIVATE -municode)
 endforeach()
-set_target_properties(zvscenario zvlive zvsc zvschtasks PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
+# A stand-in for a product's Microsoft uninstaller (tests/scenarios/*/uninstallers.txt).
+add_executable(zvuninstall ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvuninstall.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/uninstallers.cpp ${CMAKE_SOURCE_DIR}/tests/support/file_list.cpp)
+target_include_directories(zvuninstall PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+target_compile_options(zvuninstall PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_options(zvuninstall PRIVATE -municode)
+# Everything the end-to-end tests and the demo put into a prefix.
+add_custom_target(e2e_tools)
+add_dependencies(e2e_tools zarvelin zvscenario zvlive zvsc zvschtasks zvuninstall)
+set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstall PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
 
 # ---- Wine tests -------------------------------------------------------------
 
@@ -101,25 +110,36 @@ set_target_properties(wine_tests ${ZV_TEST_TOOL_TARGETS} PROPERTIES
 # One ctest entry per test, listed by running the executable under Wine when
 # ctest starts.
 include(GoogleTest)
+# They share the build's prefix (and the System32 tools they install into
+# it), so they run one at a time; the end-to-end tests below, each in a prefix
+# of its own, run beside them.
 gtest_discover_tests(wine_tests
   DISCOVERY_MODE PRE_TEST
   DISCOVERY_TIMEOUT 120
-  PROPERTIES TIMEOUT 120)
+  PROPERTIES TIMEOUT 120 RESOURCE_LOCK wineprefix)
 
 # zarvelin.exe itself under Wine: every scenario's check reports as the
 # simulation's do and changes nothing; the command-line cases.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(ZV_E2E ${CMAKE_SOURCE_DIR}/tests/e2e/wine_e2e.py)
+# The base prefix that every end-to-end test copies is made once, first.
+add_test(NAME e2e.base COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} base)
+set_tests_properties(e2e.base PROPERTIES FIXTURES_SETUP e2e-base TIMEOUT 600)
+set(ZV_E2E_TESTS)
 foreach(scenario c2r365 msi2016 leftovers clean lookalikes associations)
   add_test(NAME e2e.scenario.${scenario} COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} scenario ${scenario})
+  list(APPEND ZV_E2E_TESTS e2e.scenario.${scenario})
 endforeach()
 add_test(NAME e2e.options COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} options)
-# Live runs: what goes and what stays (tests/scenarios/<name>/live-<target>.txt).
-set(ZV_E2E_LIVE)
-foreach(scenario c2r365 msi2016 leftovers lookalikes associations)
-  add_test(NAME e2e.live.${scenario}.everything
-    COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} live ${scenario} everything)
-  list(APPEND ZV_E2E_LIVE e2e.live.${scenario}.everything)
+list(APPEND ZV_E2E_TESTS e2e.options)
+# Live runs: what goes and what stays (tests/scenarios/<name>/live-<target>.txt),
+# for a single product after its Microsoft uninstaller (our stand-in) has run.
+file(GLOB ZV_LIVE_EXPECTATIONS RELATIVE ${CMAKE_SOURCE_DIR}/tests/scenarios CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/tests/scenarios/*/live-*.txt)
+foreach(expectation ${ZV_LIVE_EXPECTATIONS})
+  string(REGEX MATCH "^([^/]+)/live-([a-z]+)\\.txt$" matched ${expectation})
+  add_test(NAME e2e.live.${CMAKE_MATCH_1}.${CMAKE_MATCH_2}
+    COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} live ${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+  list(APPEND ZV_E2E_TESTS e2e.live.${CMAKE_MATCH_1}.${CMAKE_MATCH_2})
 endforeach()
-set_tests_properties(e2e.scenario.c2r365 e2e.scenario.msi2016 e2e.scenario.leftovers e2e.scenario.clean
-  e2e.scenario.lookalikes e2e.scenario.associations e2e.options ${ZV_E2E_LIVE} PROPERTIES TIMEOUT 900 RESOURCE_LOCK e2e-base)
+set_tests_properties(${ZV_E2E_TESTS} PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED e2e-base)

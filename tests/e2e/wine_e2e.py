@@ -10,10 +10,15 @@ text that the simulation tests use (all but the first line, which names the
 Windows of the prefix). Around every check the prefix's registry and file
 tree are taken down before and after, and must not differ.
 
+    wine_e2e.py --build <windows build folder> base
     wine_e2e.py --build <windows build folder> scenario <name>
     wine_e2e.py --build <windows build folder> options
     wine_e2e.py --build <windows build folder> live <scenario> <target>
     wine_e2e.py --build <windows build folder> demo [scenario]
+
+"base" makes the base prefix that the others copy (they make it too when it
+is missing, but several tests at once must not): ctest runs it first, and the
+tests, each in a prefix of its own, may then run side by side.
 """
 import argparse
 import os
@@ -69,6 +74,7 @@ class Prefix:
             for drive in os.listdir(os.path.join(base, "dosdevices")):
                 if drive != "c:":
                     os.unlink(os.path.join(base, "dosdevices", drive))
+        real_folders_only(os.path.join(base, "drive_c"))
         return base
 
     def create(self):
@@ -141,6 +147,10 @@ class Prefix:
             dirs.sort()
             for name in sorted(files) + [d + "/" for d in dirs]:
                 full = os.path.join(folder, name.rstrip("/"))
+                # Wine shows a link as a plain folder or file, so the program
+                # would walk through it into the host's files.
+                check(not os.path.islink(full), "the prefix holds a link out of it: %s -> %s" % (
+                    full, os.readlink(full) if os.path.islink(full) else ""))
                 st = os.lstat(full)
                 try:
                     attrs = os.getxattr(full, "user.DOSATTRIB", follow_symlinks=False)
@@ -151,6 +161,18 @@ class Prefix:
                                                 st.st_mode, attrs.decode("latin-1")))
         parts.append("\n".join(listing))
         return parts
+
+
+def real_folders_only(drive):
+    """Wine links the user's Desktop, Documents, Downloads, Music, Pictures and
+    Videos to the host's home folder. A prefix holds real folders only: every
+    link becomes an empty folder of the same name."""
+    for folder, dirs, files in os.walk(drive):
+        for name in dirs + files:
+            full = os.path.join(folder, name)
+            if os.path.islink(full):
+                os.unlink(full)
+                os.mkdir(full)
 
 
 def strip_volatile(export):
@@ -279,10 +301,34 @@ def as_file(path):
     return path[3:].replace("\\", "/").upper()
 
 
+def uninstaller_runs(scenario):
+    """The runs of the scenario's Microsoft uninstallers (uninstallers.txt):
+    (program, family, command text, gone paths)."""
+    path = os.path.join(SCENARIOS, scenario, "uninstallers.txt")
+    runs, program = [], None
+    if not os.path.exists(path):
+        return runs
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            word, _, rest = line.partition(" ")
+            if word == "program":
+                program = rest
+            elif word == "uninstall":
+                family, _, text = rest.partition(" ")
+                runs.append((program, family, text, []))
+            elif word == "gone":
+                runs[-1][3].append(rest)
+    return runs
+
+
 def test_live(build, scenario, target):
-    """A live run of zvlive.exe: what the expectation file says is gone is
-    gone (and was there before), what it says is kept is still there, and
-    nothing else was removed or added."""
+    """A live run of zvlive.exe: the report is the simulation's; what the
+    expectation file says is gone is gone (and was there before), what it says
+    is kept is still there, and nothing else was removed or added but what the
+    product's own uninstaller (our stand-in at its path) removed."""
     expect_path = os.path.join(SCENARIOS, scenario, "live-%s.txt" % target)
     gone, kept = [], []
     with open(expect_path, encoding="utf-8") as f:
@@ -292,24 +338,41 @@ def test_live(build, scenario, target):
                 continue
             word, _, path = line.partition(" ")
             (gone if word == "gone" else kept).append(path)
+    runs = uninstaller_runs(scenario)
+    uninstalled = [path for _, family, _, paths in runs if family == target for path in paths]
     prefix = Prefix(build, "live-%s-%s" % (scenario, target))
     prefix.create()
     try:
         prefix.load(scenario)
+        if runs:
+            shutil.copy2(os.path.join(SCENARIOS, scenario, "uninstallers.txt"), prefix.unix("C:\\zv\\uninstallers.txt"))
+            for program in sorted({program for program, _, _, _ in runs}):
+                # Made up to the size the file list gives the real program, so
+                # that folder sizes stay those of the simulation's machine.
+                size = os.path.getsize(prefix.unix(program))
+                os.unlink(prefix.unix(program))
+                shutil.copy2(os.path.join(build, "e2e-tools", "zvuninstall.exe"), prefix.unix(program))
+                check(os.path.getsize(prefix.unix(program)) <= size, "the stand-in is larger than %s" % program)
+                os.truncate(prefix.unix(program), size)
         before = prefix.snapshot()
         code = prefix.wine("C:\\zv\\zvlive.exe", target, "C:\\zv\\live.txt", timeout=900)
         after = prefix.snapshot()
-        report = read_report(prefix.unix("C:\\zv\\live.txt")).decode("utf-8")
+        report = read_report(prefix.unix("C:\\zv\\live.txt"))
         if os.environ.get("ZV_LIVE_REMOVED"):
             print("\n".join(removed_roots(before, after)))
         failures = []
         if code != 0:
             failures.append("zvlive exit code %d" % code)
+        with open(os.path.join(SCENARIOS, scenario, "expected", "live-%s.txt" % target), "rb") as f:
+            want = without_first_line(f.read())
+        if without_first_line(report) != want:
+            failures.append("the report is not the simulation's:\n%s" % diff_text(want, without_first_line(report)))
         keys_before = registry_keys(before[0]) | registry_keys(before[1])
         keys_after = registry_keys(after[0]) | registry_keys(after[1])
         files_before, files_after = file_paths(before[2]), file_paths(after[2])
-        gone_keys = [as_key(p) for p in gone if p.startswith("HK")]
-        gone_files = [as_file(p) for p in gone if not p.startswith("HK")]
+        may_go = gone + uninstalled
+        gone_keys = [as_key(p) for p in may_go if p.startswith("HK")]
+        gone_files = [as_file(p) for p in may_go if not p.startswith("HK")]
         for path in gone:
             key = path.startswith("HK")
             name = as_key(path) if key else as_file(path)
@@ -331,8 +394,9 @@ def test_live(build, scenario, target):
                 failures.append("file removed that no step should touch: %s" % name)
         for name in sorted((keys_after - keys_before) | (files_after - files_before)):
             failures.append("added: %s" % name)
-        check(not failures, "\n".join(failures) + "\n--- report:\n" + report)
-        print("%s %s: live run as expected (%d gone, %d kept)" % (scenario, target, len(gone), len(kept)))
+        check(not failures, "\n".join(failures) + "\n--- report:\n" + report.decode("utf-8"))
+        print("%s %s: live run as expected (%d gone, %d by the uninstaller, %d kept)" % (
+            scenario, target, len(gone), len(uninstalled), len(kept)))
     finally:
         prefix.close()
 
@@ -449,13 +513,16 @@ def demo(build, scenario):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("what", choices=("scenario", "options", "demo", "live"))
+    parser.add_argument("what", choices=("base", "scenario", "options", "demo", "live"))
     parser.add_argument("name", nargs="?")
     parser.add_argument("target", nargs="?")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     try:
-        if args.what == "scenario":
+        if args.what == "base":
+            Prefix.base(build)
+            print("base prefix: %s" % os.path.join(build, "e2e-base"))
+        elif args.what == "scenario":
             test_scenario(build, args.name)
         elif args.what == "options":
             test_options(build)
