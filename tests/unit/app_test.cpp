@@ -101,6 +101,16 @@ TEST_F(EntryTest, ReportPathsAreResolvedBeforeTheyAreWritten) {
   }
 }
 
+// The engine's failures are in the report, never in the exit code: a check
+// whose report holds failed items still exits with 0.
+TEST_F(EntryTest, FailedItemsStillExitWithZero) {
+  m_.set_wmi_available(false);
+  EXPECT_EQ(run("z.exe /dryrun /log C:\\r.txt /lang en"), 0u);
+  const auto report = file("C:\\r.txt");
+  ASSERT_TRUE(report);
+  EXPECT_NE(report->find("\r\n  [!] WMI: The RPC server is unavailable. (0x800706BA)\r\n"), std::string::npos) << *report;
+}
+
 TEST_F(EntryTest, OptionValuesAsTyped) {
   struct Case {
     const char* args;
