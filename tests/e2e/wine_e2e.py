@@ -301,6 +301,17 @@ def as_file(path):
     return path[3:].replace("\\", "/").upper()
 
 
+def data_lines(path):
+    """The (first word, rest) of each line of a scenario's data file that is
+    neither empty nor a "#" comment."""
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line and not line.startswith("#"):
+                word, _, rest = line.partition(" ")
+                yield word, rest
+
+
 def uninstaller_runs(scenario):
     """The runs of the scenario's Microsoft uninstallers (uninstallers.txt):
     (program, family, command text, gone paths)."""
@@ -308,19 +319,14 @@ def uninstaller_runs(scenario):
     runs, program = [], None
     if not os.path.exists(path):
         return runs
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            word, _, rest = line.partition(" ")
-            if word == "program":
-                program = rest
-            elif word == "uninstall":
-                family, _, text = rest.partition(" ")
-                runs.append((program, family, text, []))
-            elif word == "gone":
-                runs[-1][3].append(rest)
+    for word, rest in data_lines(path):
+        if word == "program":
+            program = rest
+        elif word == "uninstall":
+            family, _, text = rest.partition(" ")
+            runs.append((program, family, text, []))
+        elif word == "gone":
+            runs[-1][3].append(rest)
     return runs
 
 
@@ -331,13 +337,8 @@ def test_live(build, scenario, target):
     product's own uninstaller (our stand-in at its path) removed."""
     expect_path = os.path.join(SCENARIOS, scenario, "live-%s.txt" % target)
     gone, kept = [], []
-    with open(expect_path, encoding="utf-8") as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            word, _, path = line.partition(" ")
-            (gone if word == "gone" else kept).append(path)
+    for word, path in data_lines(expect_path):
+        (gone if word == "gone" else kept).append(path)
     runs = uninstaller_runs(scenario)
     uninstalled = [path for _, family, _, paths in runs if family == target for path in paths]
     prefix = Prefix(build, "live-%s-%s" % (scenario, target))
