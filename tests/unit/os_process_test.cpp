@@ -156,6 +156,18 @@ TEST_F(ProcessTest, RunSystemToolStartAndPollFailures) {
   auto poll = run_system_tool("C:\\Windows", "sc.exe", {"delete", "x"}, 5);
   ASSERT_FALSE(poll.ok());
   EXPECT_EQ(poll.error(), "Access is denied. (os error 5)");
+
+  // A program or argument holding a NUL is never started (cut at the NUL it
+  // would name another program, or drop arguments).
+  m_.clear_faults();
+  m_.clear_changes();
+  for (auto [tool, argument] : {std::pair{std::string("sc.exe\0x.exe", 12), std::string("delete")},
+                                std::pair{std::string("sc.exe"), std::string("delete\0svc", 10)}}) {
+    auto refused = run_system_tool("C:\\Windows", tool, {argument}, 5);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "The filename, directory name, or volume label syntax is incorrect. (os error 123)");
+  }
+  EXPECT_TRUE(changes().empty());
 }
 
 TEST(OfficeTaskName, Table) {

@@ -705,6 +705,7 @@ uint32_t write_file(const Handle& file, const uint8_t* data, uint32_t size, uint
 
 uint32_t get_drive_type(WideView root) {
   Installed s("get_drive_type");
+  if (sim::holds_nul(root)) return sim::kDriveNoRootDir;
   uint32_t error = 0;
   auto parsed = sim::parse_path(root, error);
   if (!parsed || !parsed->parts.empty()) return sim::kDriveNoRootDir;

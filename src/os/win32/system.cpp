@@ -65,9 +65,13 @@ uint32_t get_full_path_name(WideView path, Wide& out) {
   return ERROR_INSUFFICIENT_BUFFER;
 }
 
-uint32_t get_drive_type(WideView root) { return GetDriveTypeW(win::wstr(root).c_str()); }
+uint32_t get_drive_type(WideView root) {
+  if (win::holds_nul(root)) return DRIVE_NO_ROOT_DIR;
+  return GetDriveTypeW(win::wstr(root).c_str());
+}
 
 uint32_t get_disk_free_space_ex(WideView path, uint64_t& total_free) {
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   ULARGE_INTEGER free_bytes{};
   if (!GetDiskFreeSpaceExW(win::file_path(path).c_str(), nullptr, nullptr, &free_bytes)) {
     return GetLastError();
