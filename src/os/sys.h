@@ -8,6 +8,13 @@
 // texts are UTF-16 (char16_t) exactly as the system sees them, errors are the
 // Win32 error codes (or HRESULTs for COM) the call would give. Buffer growth,
 // retries, fallbacks and error texts live above this layer, in portable code.
+//
+// A path, name or command line that holds a NUL is refused with
+// ERROR_INVALID_NAME (as an HRESULT where the call gives one): the system's
+// NUL-terminated strings would see only the part before it, and so another
+// key or file (a parent key, the whole Uninstall root even). File paths reach
+// the primitives as os/files.h's system_path forms them and are passed on as
+// they are.
 #pragma once
 
 #include <array>
