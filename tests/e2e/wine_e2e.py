@@ -79,6 +79,8 @@ class Prefix:
 
     def create(self):
         base = Prefix.base(self.build)
+        if os.path.exists(self.path):
+            self.close()  # a server left from an earlier run of this test
         shutil.rmtree(self.path, ignore_errors=True)
         os.makedirs(os.path.dirname(self.path), exist_ok=True)
         # Hard links keep the copy cheap; files Wine rewrites are replaced by
@@ -104,7 +106,11 @@ class Prefix:
         self.wine("cmd.exe", "/c", "exit")
 
     def close(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Waited for: a server still going down when the prefix is made again
+        # (its socket is found by the folder's inode, which a new folder may
+        # reuse) would take the new prefix's first calls.
+        for flag in ("-k", "-w"):
+            subprocess.run(["wineserver", flag], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def unix(self, path):
         assert path[1:3] == ":\\", path
