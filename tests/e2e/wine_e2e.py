@@ -117,10 +117,18 @@ class Prefix:
         return os.path.join(self.path, "drive_c", *path[3:].split("\\"))
 
     def wine(self, *args, timeout=120):
-        # No pipes: Wine's long-lived system processes would inherit them.
-        proc = subprocess.run(["wine", *args], env=self.env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
+        # No pipes: Wine's long-lived system processes would inherit them. The
+        # output goes to a file of the prefix, for a failure to show.
+        with open(os.path.join(self.path, "wine-output.log"), "ab") as log:
+            log.write(("$ wine %s\n" % " ".join(args)).encode())
+            log.flush()
+            proc = subprocess.run(["wine", *args], env=self.env, stdin=subprocess.DEVNULL,
+                                  stdout=log, stderr=log, timeout=timeout)
         return proc.returncode
+
+    def output_tail(self, lines=15):
+        with open(os.path.join(self.path, "wine-output.log"), "rb") as log:
+            return b"\n".join(log.read().splitlines()[-lines:]).decode("utf-8", "replace")
 
     def load(self, scenario):
         folder = os.path.join(SCENARIOS, scenario)
@@ -129,7 +137,12 @@ class Prefix:
         with open(self.unix("C:\\zv\\machine.reg"), "wb") as f:
             f.write(b"\xff\xfe" + text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-16-le"))
         shutil.copy2(os.path.join(folder, "files.txt"), self.unix("C:\\zv\\files.txt"))
-        check(self.wine("reg", "import", "C:\\zv\\machine.reg") == 0, "reg import failed")
+        # Importing twice gives the same registry: under load Wine's reg.exe
+        # has been seen to fail now and then (2 imports in some 250), so a
+        # failure is tried once more before it counts.
+        if self.wine("reg", "import", "C:\\zv\\machine.reg") != 0:
+            print("reg import failed once, tried again:\n" + self.output_tail())
+            check(self.wine("reg", "import", "C:\\zv\\machine.reg") == 0, "reg import failed:\n" + self.output_tail())
         check(self.wine("C:\\zv\\zvscenario.exe", "fill", "C:\\zv\\files.txt") == 0, "filling the files failed")
 
     # -- looking at it ------------------------------------------------------
