@@ -77,7 +77,17 @@ target_include_directories(zvuninstaller PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE
 target_compile_options(zvuninstaller PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_options(zvuninstaller PRIVATE -municode -s)
 target_link_libraries(zvuninstaller PRIVATE zv_app zv_os_win32)
-set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstaller zvwindow zvwin zvrenderer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
+# A stand-in for a product's Microsoft uninstaller (tests/scenarios/*/uninstallers.txt).
+add_executable(zvuninstall ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvuninstall.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/uninstallers.cpp ${CMAKE_SOURCE_DIR}/tests/support/file_list.cpp)
+target_include_directories(zvuninstall PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/support)
+target_compile_options(zvuninstall PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_options(zvuninstall PRIVATE -municode)
+# Everything the end-to-end tests and the demo put into a prefix.
+add_custom_target(e2e_tools)
+add_dependencies(e2e_tools zarvelin zvscenario zvlive zvsc zvschtasks zvuninstall zvuninstaller zvwindow zvwin zvrenderer)
+set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstall zvuninstaller zvwindow zvwin zvrenderer PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
 
 # ---- Wine tests -------------------------------------------------------------
 
@@ -139,32 +149,38 @@ set_target_properties(wine_tests ${ZV_TEST_TOOL_TARGETS} PROPERTIES
 # One ctest entry per test, listed by running the executable under Wine when
 # ctest starts.
 include(GoogleTest)
+# They share the build's prefix (and the System32 tools they install into
+# it), so they run one at a time; the end-to-end tests below, each in a prefix
+# of its own, run beside them.
 gtest_discover_tests(wine_tests
   DISCOVERY_MODE PRE_TEST
   DISCOVERY_TIMEOUT 120
-  PROPERTIES TIMEOUT 120)
+  PROPERTIES TIMEOUT 120 RESOURCE_LOCK wineprefix)
 
 # zarvelin.exe itself under Wine: every scenario's check reports as the
 # simulation's do and changes nothing; the command-line cases.
 set(ZV_E2E ${CMAKE_SOURCE_DIR}/tests/e2e/wine_e2e.py)
+# The base prefix that every end-to-end test copies is made once, first.
+add_test(NAME e2e.base COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} base)
+set_tests_properties(e2e.base PROPERTIES FIXTURES_SETUP e2e-base TIMEOUT 600)
+set(ZV_E2E_TESTS)
 foreach(scenario c2r365 msi2016 leftovers clean lookalikes associations crowded)
   add_test(NAME e2e.scenario.${scenario} COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} scenario ${scenario})
+  list(APPEND ZV_E2E_TESTS e2e.scenario.${scenario})
 endforeach()
 add_test(NAME e2e.options COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} options)
-# Live runs: what goes and what stays (tests/scenarios/<name>/live-<target>.txt).
-set(ZV_E2E_LIVE)
-foreach(scenario c2r365 msi2016 leftovers lookalikes associations crowded)
-  add_test(NAME e2e.live.${scenario}.everything
-    COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} live ${scenario} everything)
-  list(APPEND ZV_E2E_LIVE e2e.live.${scenario}.everything)
+list(APPEND ZV_E2E_TESTS e2e.options)
+# Live runs: what goes and what stays (tests/scenarios/<name>/live-<target>.txt),
+# for a single product after its Microsoft uninstaller (our stand-in) has run.
+file(GLOB ZV_LIVE_EXPECTATIONS RELATIVE ${CMAKE_SOURCE_DIR}/tests/scenarios CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/tests/scenarios/*/live-*.txt)
+foreach(expectation ${ZV_LIVE_EXPECTATIONS})
+  string(REGEX MATCH "^([^/]+)/live-([a-z]+)\\.txt$" matched ${expectation})
+  add_test(NAME e2e.live.${CMAKE_MATCH_1}.${CMAKE_MATCH_2}
+    COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} live ${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+  list(APPEND ZV_E2E_TESTS e2e.live.${CMAKE_MATCH_1}.${CMAKE_MATCH_2})
 endforeach()
-# A single product beside other vendors' lookalikes: the standard uninstall
-# starts only Microsoft's uninstallers, the list of programs keeps theirs.
-add_test(NAME e2e.live.crowded.office
-  COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} live crowded office)
-list(APPEND ZV_E2E_LIVE e2e.live.crowded.office)
-set_tests_properties(e2e.scenario.c2r365 e2e.scenario.msi2016 e2e.scenario.leftovers e2e.scenario.clean
-  e2e.scenario.lookalikes e2e.scenario.associations e2e.scenario.crowded e2e.options ${ZV_E2E_LIVE} PROPERTIES TIMEOUT 900 RESOURCE_LOCK e2e-base)
+set_tests_properties(${ZV_E2E_TESTS} PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED e2e-base)
 
 # Every library linked into the program has its notice in the About view.
 add_test(NAME notices.linked COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/notices.py check ${CMAKE_BINARY_DIR}/zarvelin.map)
@@ -178,4 +194,5 @@ foreach(what shell shell-2x program start-failure own-path device)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/window_e2e.py --build ${CMAKE_BINARY_DIR} ${what})
   list(APPEND ZV_WINDOW_E2E e2e.window.${what})
 endforeach()
-set_tests_properties(${ZV_WINDOW_E2E} PROPERTIES TIMEOUT 600 RESOURCE_LOCK e2e-base)
+# Each has its prefix and X server; they draw on the CPU, so one at a time.
+set_tests_properties(${ZV_WINDOW_E2E} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED e2e-base RESOURCE_LOCK e2e-window)

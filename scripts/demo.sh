@@ -7,5 +7,7 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target zarvelin zvscenario zvlive >/dev/null
+# The program and everything the demo prefix holds of ours (the stand-ins of
+# the System32 tools that Wine has only as stubs among them).
+cmake --build --preset windows --target e2e_tools >/dev/null
 exec python3 tests/e2e/wine_e2e.py --build build/windows demo "${1:-c2r365}"

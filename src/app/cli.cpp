@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include "engine/front_door.h"
+#include "os/files.h"
 #include "os/sys.h"
 #include "text/lower.h"
 #include "text/utf.h"
@@ -74,7 +75,7 @@ bool write_report_file(const std::string& path, std::string_view report) {
   bytes += report;
   if (bytes.size() > UINT32_MAX) return false;
   sys::Handle file;
-  if (sys::create_file_for_writing(wide_from_wtf8(path), file) != sys::err::success) return false;
+  if (sys::create_file_for_writing(typed_system_path(path), file) != sys::err::success) return false;
   uint32_t written = 0;
   const auto size = static_cast<uint32_t>(bytes.size());
   return sys::write_file(file, reinterpret_cast<const uint8_t*>(bytes.data()), size, written) ==

@@ -21,6 +21,7 @@
 #include "office/rules.h"
 #include "office/survey.h"
 #include "os/error.h"
+#include "os/files.h"
 #include "os/process.h"
 #include "os/registry.h"
 #include "os/sys.h"
@@ -117,7 +118,7 @@ bool is_family_program_stem(ProductFamily family, std::string_view stem) {
 bool program_is_gone(const EngineContext& ctx, const std::string& exe) {
   if (ctx.dry_run && ctx.survey.record(ctx.target).has_value()) return true;
   uint32_t attributes = 0;
-  return sys::get_file_attributes_followed(wide_from_wtf8(exe), attributes) != sys::err::success;
+  return sys::get_file_attributes_followed(system_path(exe), attributes) != sys::err::success;
 }
 
 bool is_office_command(const EngineContext& ctx, std::string_view command) {

@@ -295,7 +295,7 @@ bool patch_is_shared(const EngineContext& ctx, const InstallerProductMap& map, c
 uint64_t file_length(const std::string& path) {
   sys::FindHandle find;
   sys::FindData data;
-  if (sys::find_first_file(wide_from_wtf8(path), find, data) != sys::err::success) return 0;
+  if (sys::find_first_file(system_path(path), find, data) != sys::err::success) return 0;
   return data.size;
 }
 

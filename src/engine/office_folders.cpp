@@ -162,7 +162,7 @@ void remove_packager_lock_file(EngineContext& ctx) {
 // Removes a folder when it is empty; a link, a folder with anything in it or
 // a missing one stays, silently.
 void remove_if_empty(std::string_view path) {
-  const sys::Wide wide = wide_from_wtf8(path);
+  const sys::Wide wide = system_path(path);
   uint32_t attributes = 0;
   uint32_t tag = 0;
   if (sys::get_attribute_tag(wide, attributes, tag) != sys::err::success) return;

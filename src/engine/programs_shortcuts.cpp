@@ -162,7 +162,7 @@ std::string read_link_target(const std::string& path) {
   sys::ComObject link;
   sys::Wide target;
   if (failed(sys::create_shell_link(link)) || !link ||
-      failed(sys::shell_link_load(link, wide_from_wtf8(path))) ||
+      failed(sys::shell_link_load(link, system_path(path))) ||
       failed(sys::shell_link_get_path(link, kLinkPathUnits, sys::shell::slgp_rawpath, target))) {
     // A failing call may leave an error object that would otherwise describe
     // a later, unrelated failure on this thread.

@@ -47,7 +47,7 @@ bool is_device_path(std::string_view path) {
 // following it). When its own attributes cannot be read with the tag, a
 // reparse point of any kind counts as a link.
 bool is_link_itself(std::string_view path) {
-  const sys::Wide wide = wide_from_wtf8(path);
+  const sys::Wide wide = system_path(path);
   uint32_t attributes = 0;
   uint32_t tag = 0;
   if (sys::get_attribute_tag(wide, attributes, tag) == sys::err::success) {

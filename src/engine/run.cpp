@@ -5,6 +5,7 @@
 #include "engine/steps.h"
 #include "office/survey.h"
 #include "os/error.h"
+#include "text/one_line.h"
 
 namespace zv {
 
@@ -25,8 +26,11 @@ class Journal::Claim {
 };
 
 void Journal::push(ItemKind kind, std::string_view label, std::string text) {
+  // The one place where texts from the machine become item texts: each is one
+  // line of the report and of the window, whatever the machine put into it.
+  std::string line = one_line_text(text);
   Claim claim(*this);
-  items_.items.push_back({std::move(text), std::string(label), kind});
+  items_.items.push_back({std::move(line), std::string(label), kind});
 }
 
 void Journal::add_removed_bytes(uint64_t bytes) {

@@ -100,7 +100,9 @@ struct EngineContext {
   std::optional<InstallerPublishers> installer_publishers{};
 };
 
-// Appends one item to the journal (the text is taken over or copied).
+// Appends one item to the journal. Control characters and bidirectional
+// formatting characters of the text are replaced by U+FFFD (see
+// text/one_line.h), so that every item is one line.
 void push_item(EngineContext& ctx, ItemKind kind, std::string_view label, std::string text);
 
 StepPlan plan_steps(const EngineContext& ctx);

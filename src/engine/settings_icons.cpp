@@ -80,7 +80,7 @@ bool is_icon_cache_name(std::string_view name) {
 bool is_real_file(std::string_view path) {
   uint32_t attributes = 0;
   uint32_t tag = 0;
-  if (sys::get_attribute_tag(wide_from_wtf8(path), attributes, tag) != sys::err::success) return false;
+  if (sys::get_attribute_tag(system_path(path), attributes, tag) != sys::err::success) return false;
   return (attributes & sys::file::attribute_directory) == 0 && !is_name_surrogate(attributes, tag);
 }
 

@@ -95,7 +95,7 @@ std::string product_label(std::string_view name) {
 
 uint8_t program_bitness(std::string_view path) {
   sys::Handle file;
-  if (sys::open_file_for_reading(wide_from_wtf8(path), file) != sys::err::success) return 0;
+  if (sys::open_file_for_reading(system_path(path), file) != sys::err::success) return 0;
   auto read_le = [&](uint64_t offset, uint32_t count) -> std::optional<uint32_t> {
     uint8_t bytes[4] = {};
     uint32_t read = 0;

@@ -1,6 +1,7 @@
 #include "os/error.h"
 
 #include "os/sys.h"
+#include "text/language.h"
 #include "text/utf.h"
 
 namespace zv {
@@ -37,18 +38,36 @@ thread_local bool t_worker_thread = false;
 
 void end_thread_on_internal_error() { t_worker_thread = true; }
 
+std::string nul_in_path_text() {
+  return std::string(tr("шлях містить символ NUL", "the path holds a NUL character"));
+}
+
+bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
 void fatal_internal_error(const char* what) {
   // `what` is kept for a debugger; the program prints nothing.
   if (t_worker_thread) throw InternalError{what};
   sys::exit_process(101);
 }
 
-std::string hresult_text(uint32_t hr) { return system_description(hr); }
+namespace {
+// "<description> (0x8007000E)", or "(0x8007000E)" without a description.
+std::string with_hresult(std::string description, uint32_t hr) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string code = "(0x";
+  for (int shift = 28; shift >= 0; shift -= 4) code += kHex[(hr >> shift) & 0xFu];
+  code += ')';
+  if (description.empty()) return code;
+  return description + ' ' + code;
+}
+}  // namespace
+
+std::string hresult_text(uint32_t hr) { return with_hresult(system_description(hr), hr); }
 
 std::string com_error_text(uint32_t hr) {
   if (auto description = sys::take_com_error_description()) {
     std::string text = trim_trailing_space(utf8_from_wide_lossy(*description));
-    if (!text.empty()) return text;
+    if (!text.empty()) return with_hresult(std::move(text), hr);
   }
   return hresult_text(hr);
 }

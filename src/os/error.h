@@ -4,11 +4,14 @@
 //   - file, registry and program-start failures: the system's description of
 //     the Win32 code, a space and "(os error <code>)";
 //   - process-termination, credential and WMI failures (HRESULTs): the
-//     description alone, no code (empty when the system has no text).
+//     description, a space and the code as "(0x8007000E)" (eight upper-case
+//     hexadecimal digits); the code alone when the system has no text, so
+//     that such a failure never reads as nothing.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -58,13 +61,20 @@ std::string os_error_text(uint32_t code);
 // A Win32 last-error code as an HRESULT: 0x80070000 plus its low 16 bits.
 uint32_t hresult_from_win32(uint32_t code);
 
-// The system's description of an HRESULT alone, trailing white space removed;
-// empty when the system has no text.
+// "<description> (0x80070005)": the system's description of an HRESULT,
+// trailing white space removed, and the code; "(0x80070005)" alone when the
+// system has no text.
 std::string hresult_text(uint32_t hr);
 
-// A COM failure's text: the thread's COM error object's description when the
-// failing call left one, else hresult_text.
+// A COM failure's text: the thread's COM error object's description (and the
+// code, in the same form) when the failing call left one, else hresult_text.
 std::string com_error_text(uint32_t hr);
+
+// The failure of a routine given a path or name that holds a NUL character:
+// no system call can name it (cut at the NUL it would name its parent), so
+// it is refused. In the current language.
+std::string nul_in_path_text();
+bool holds_nul(std::string_view text);
 
 // An internal error that must never happen (a broken invariant): ends the
 // process with exit code 101 and no message. On a thread that called

@@ -24,7 +24,7 @@ std::string entry_path(const FolderListing& listing, const sys::FindData& entry)
 std::optional<std::pair<uint32_t, uint32_t>> own_attribute_tag(std::string_view path) {
   uint32_t attributes = 0;
   uint32_t tag = 0;
-  if (sys::get_attribute_tag(wide_from_wtf8(path), attributes, tag) != sys::err::success) {
+  if (sys::get_attribute_tag(system_path(path), attributes, tag) != sys::err::success) {
     return std::nullopt;
   }
   return std::make_pair(attributes, tag);
@@ -38,7 +38,7 @@ bool is_link(std::string_view path) {
 // Removes a link itself: a directory junction or link with RemoveDirectoryW,
 // a file link with DeleteFileW.
 uint32_t remove_link(const sys::FindData& entry, const std::string& path) {
-  const sys::Wide wide = wide_from_wtf8(path);
+  const sys::Wide wide = system_path(path);
   return is_directory(entry.attributes) ? sys::remove_directory(wide) : sys::delete_file(wide);
 }
 
@@ -49,7 +49,7 @@ uint32_t remove_link(const sys::FindData& entry, const std::string& path) {
 bool remove_tree_once(std::string_view folder) {
   auto own = own_attribute_tag(folder);
   if (!own) return false;
-  const sys::Wide wide_folder = wide_from_wtf8(folder);
+  const sys::Wide wide_folder = system_path(folder);
   if (is_name_surrogate(own->first, own->second)) {
     return (is_directory(own->first) ? sys::remove_directory(wide_folder)
                                      : sys::delete_file(wide_folder)) == sys::err::success;
@@ -64,7 +64,7 @@ bool remove_tree_once(std::string_view folder) {
     if (!entry) {
       std::string done = top.folder();
       stack.pop_back();
-      if (!stack.empty()) sys::remove_directory(wide_from_wtf8(done));
+      if (!stack.empty()) sys::remove_directory(system_path(done));
       continue;
     }
     std::string path = entry_path(top, *entry);
@@ -74,13 +74,34 @@ bool remove_tree_once(std::string_view folder) {
     } else if (is_directory(entry->attributes)) {
       stack.emplace_back(path);  // `top` is not used after this
     } else {
-      sys::delete_file(wide_from_wtf8(path));
+      sys::delete_file(system_path(path));
     }
   }
   return sys::remove_directory(wide_folder) == sys::err::success;
 }
 
 }  // namespace
+
+sys::Wide system_path(std::string_view path) {
+  if (holds_nul(path)) return wide_from_wtf8(path);
+  std::string full(path);
+  if (!winpath::is_absolute(path) && !path.empty()) {
+    sys::Wide resolved;
+    if (sys::get_full_path_name(wide_from_wtf8(path), resolved) == sys::err::success) {
+      full = wtf8_from_wide(resolved);
+    }
+  }
+  return wide_from_wtf8(winpath::to_extended_length(full));
+}
+
+sys::Wide typed_system_path(std::string_view path) {
+  sys::Wide resolved;
+  if (holds_nul(path) || path.empty() ||
+      sys::get_full_path_name(wide_from_wtf8(path), resolved) != sys::err::success) {
+    return system_path(path);
+  }
+  return system_path(wtf8_from_wide(resolved));
+}
 
 bool is_name_surrogate(uint32_t attributes, uint32_t reparse_tag) {
   return (attributes & sys::file::attribute_reparse_point) != 0 &&
@@ -90,7 +111,7 @@ bool is_name_surrogate(uint32_t attributes, uint32_t reparse_tag) {
 FolderListing::FolderListing(std::string_view folder) : folder_(folder) {
   auto pattern = winpath::join(folder, "*");
   if (!pattern) return;
-  ok_ = sys::find_first_file(wide_from_wtf8(*pattern), handle_, first_) == sys::err::success;
+  ok_ = sys::find_first_file(system_path(*pattern), handle_, first_) == sys::err::success;
   have_first_ = ok_;
 }
 
@@ -152,7 +173,8 @@ std::vector<std::string> list_subdirs(std::string_view folder) {
 }
 
 bool remove_dir_tree(std::string_view folder) {
-  if (folder.empty()) return false;
+  // A path the system cannot name would read as gone.
+  if (folder.empty() || holds_nul(folder)) return false;
   if (!remove_tree_once(folder)) {
     if (!is_link(folder)) {
       std::vector<std::string> files;
@@ -162,11 +184,12 @@ bool remove_dir_tree(std::string_view folder) {
     remove_tree_once(folder);
   }
   uint32_t attributes = 0;
-  return sys::get_file_attributes(wide_from_wtf8(folder), attributes) != sys::err::success;
+  return sys::get_file_attributes(system_path(folder), attributes) != sys::err::success;
 }
 
 Status delete_file(std::string_view path) {
-  const sys::Wide wide = wide_from_wtf8(path);
+  if (holds_nul(path)) return Status::fail(nul_in_path_text());
+  const sys::Wide wide = system_path(path);
   uint32_t attributes = 0;
   if (sys::get_file_attributes_followed(wide, attributes) == sys::err::success &&
       (attributes & sys::file::attribute_readonly) != 0) {
@@ -183,7 +206,7 @@ void take_ownership_tree(std::string_view path, const sys::SecurityId& owner,
   // Pre-order: a path's own owner and list first, then its entries.
   std::vector<FolderListing> stack;
   auto apply = [&](std::string_view target) {
-    const sys::Wide wide = wide_from_wtf8(target);
+    const sys::Wide wide = system_path(target);
     sys::set_file_owner(wide, owner);
     sys::set_file_dacl_protected(wide, dacl);
     auto own = own_attribute_tag(target);
@@ -206,7 +229,7 @@ void take_ownership_tree(std::string_view path, const sys::SecurityId& owner,
 
 std::optional<uint64_t> free_disk_space(std::string_view path) {
   uint64_t free_bytes = 0;
-  if (sys::get_disk_free_space_ex(wide_from_wtf8(path), free_bytes) != sys::err::success) {
+  if (sys::get_disk_free_space_ex(system_path(path), free_bytes) != sys::err::success) {
     return std::nullopt;
   }
   return free_bytes;
@@ -214,7 +237,7 @@ std::optional<uint64_t> free_disk_space(std::string_view path) {
 
 std::optional<uint32_t> attributes_followed(std::string_view path) {
   uint32_t attributes = 0;
-  if (sys::get_file_attributes_followed(wide_from_wtf8(path), attributes) != sys::err::success) {
+  if (sys::get_file_attributes_followed(system_path(path), attributes) != sys::err::success) {
     return std::nullopt;
   }
   return attributes;

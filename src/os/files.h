@@ -18,6 +18,22 @@
 
 namespace zv {
 
+// The form of a path handed to the file primitives. A relative path is made
+// absolute by the system (GetFullPathNameW); an absolute one is given the
+// extended-length form when the short form cannot name it (248 UTF-16 units
+// or more, or a component that ends in a dot or a blank or is a device name,
+// see winpath::to_extended_length), with "." and ".." resolved first. Names
+// are so taken exactly as a listing gives them: a file "trailingdot." is that
+// file, not "trailingdot". A path that holds a NUL is passed on as it is, and
+// every primitive refuses it.
+sys::Wide system_path(std::string_view path);
+
+// A path the user typed (the report file): resolved by the system first, as
+// Windows reads a typed path (GetFullPathNameW: the current folder, "." and
+// "..", a final dot or blank trimmed), then handed over as system_path does,
+// in the extended-length form when it is long.
+sys::Wide typed_system_path(std::string_view path);
+
 // True for FILE_ATTRIBUTE_REPARSE_POINT with a tag whose bit 29 is set.
 bool is_name_surrogate(uint32_t attributes, uint32_t reparse_tag);
 
@@ -54,9 +70,11 @@ std::optional<std::string> next_real_subdir(FolderListing& listing);
 
 std::vector<std::string> list_subdirs(std::string_view folder);
 
-// True when the folder is gone afterwards.
+// True when the folder is gone afterwards; false for a path holding a NUL.
 bool remove_dir_tree(std::string_view folder);
 
+// Success, or the system's error text (nul_in_path_text() for a path holding
+// a NUL).
 Status delete_file(std::string_view path);
 
 void take_ownership_tree(std::string_view path, const sys::SecurityId& owner,

@@ -5,6 +5,7 @@
 #include "os/process.h"
 #include "os/registry.h"
 #include "text/lower.h"
+#include "text/one_line.h"
 #include "text/trim.h"
 #include "text/utf.h"
 #include "text/winpath.h"
@@ -21,6 +22,16 @@ std::optional<std::string> env(std::string_view name) {
   auto value = sys::get_environment_variable(wide_from_wtf8(name));
   if (!value) return std::nullopt;
   return wtf8_from_wide(*value);
+}
+
+// A folder variable: its value when it is drive-absolute or UNC, else empty.
+// A relative value ("X", "\X", "C:X") would be resolved against the current
+// directory, which says nothing about the machine's folders; it names no
+// folder, like an empty value.
+std::optional<std::string> env_folder(std::string_view name) {
+  auto value = env(name);
+  if (value && !winpath::is_absolute(*value)) value->clear();
+  return value;
 }
 
 // The per-user part of the context when the program runs under another
@@ -83,7 +94,7 @@ std::optional<InteractiveUser> find_other_interactive_user() {
 std::vector<std::string> collect_env_dirs(const std::array<std::string_view, 3>& names) {
   std::vector<std::string> dirs;
   for (auto name : names) {
-    auto value = env(name);
+    auto value = env_folder(name);
     if (!value) continue;
     bool duplicate = false;
     for (const auto& kept : dirs) duplicate = duplicate || equal_ascii_ci(kept, *value);
@@ -114,7 +125,9 @@ std::string windows_name_for_build(uint32_t build) {
 
 std::string make_windows_label(uint32_t build, std::string_view display_version) {
   std::string name = windows_name_for_build(build) + " " + std::string(display_version);
-  return std::string(trim_white_space(name)) + " (" + std::to_string(build) + ")";
+  // The label heads every report and the window: one line, whatever the
+  // version value holds.
+  return one_line_text(trim_white_space(name)) + " (" + std::to_string(build) + ")";
 }
 
 MachineContext build_machine_context() {
@@ -123,8 +136,8 @@ MachineContext build_machine_context() {
   ctx.common_files_dirs =
       collect_env_dirs({"CommonProgramW6432", "CommonProgramFiles", "CommonProgramFiles(x86)"});
 
-  ctx.local_app_data = env("LOCALAPPDATA").value_or(std::string());
-  ctx.roaming_app_data = env("APPDATA").value_or(std::string());
+  ctx.local_app_data = env_folder("LOCALAPPDATA").value_or(std::string());
+  ctx.roaming_app_data = env_folder("APPDATA").value_or(std::string());
   ctx.hives[static_cast<size_t>(HiveSlot::Machine)] = sys::predefined_key(sys::reg::hkey_local_machine);
   ctx.hives[static_cast<size_t>(HiveSlot::User)] = sys::predefined_key(sys::reg::hkey_current_user);
   ctx.user_is_self = true;
@@ -142,8 +155,9 @@ MachineContext build_machine_context() {
   if (!display_version) display_version = read_string_value(machine, kCurrentVersionKey, "ReleaseId");
   ctx.windows_label = make_windows_label(ctx.windows_build, display_version.value_or(""));
 
-  // An empty ProgramData names no folder, like an AppData folder not found.
-  ctx.program_data = env("ProgramData").value_or("C:\\ProgramData");
+  // An empty or relative ProgramData names no folder, like an AppData folder
+  // not found.
+  ctx.program_data = env_folder("ProgramData").value_or("C:\\ProgramData");
   // The elevated program starts System32 tools and Explorer from here: a value
   // that is empty or not absolute is never used.
   auto system_root = env("SystemRoot");

@@ -35,9 +35,10 @@ struct MachineContext {
 // Never fails: every failure falls back to a default.
 MachineContext build_machine_context();
 
-// Reads the three variables in order; unset ones are skipped, a value equal
-// (ASCII case folded) to one already kept is skipped, any other value (an
-// empty one too) is kept unchanged.
+// Reads the three variables in order; unset ones are skipped, a value that is
+// neither drive-absolute nor UNC counts as empty, a value equal (ASCII case
+// folded) to one already kept is skipped, any other value (an empty one too)
+// is kept unchanged.
 std::vector<std::string> collect_env_dirs(const std::array<std::string_view, 3>& names);
 
 // The parts of the context's build that stand on their own.

@@ -30,13 +30,26 @@ bool grow_to(std::vector<uint8_t>& buffer, uint32_t needed) {
   return true;
 }
 
+// A path or name holding a NUL never reaches the system (see holds_nul).
 std::optional<sys::RegKey> open_key(const sys::RegKey& root, std::string_view path, uint32_t access,
                                     uint32_t* error = nullptr) {
+  if (holds_nul(path)) {
+    if (error) *error = sys::err::invalid_name;
+    return std::nullopt;
+  }
   sys::RegKey key;
   uint32_t rc = sys::reg_open_key_ex(root, wide_from_wtf8(path), access, key);
   if (error) *error = rc;
   if (rc != sys::err::success) return std::nullopt;
   return key;
+}
+
+// A listed name as text; absent for a name that is not valid UTF-16 or that
+// holds a NUL: no path can name such a key or value (cut at the NUL it would
+// name another), so it is left alone as if it were not there.
+std::optional<std::string> listed_name(sys::WideView name) {
+  if (name.find(u'\0') != sys::WideView::npos) return std::nullopt;
+  return utf8_from_wide_strict(name);
 }
 
 }  // namespace
@@ -50,12 +63,19 @@ std::optional<std::string> registry_data_to_text(uint32_t type, const uint8_t* d
   for (size_t i = 0; i + 1 < size; i += 2) {
     units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
   }
-  while (!units.empty() && units.back() == u'\0') units.pop_back();
-  if (type == sys::reg::multi_sz) std::replace(units.begin(), units.end(), u'\0', u'\n');
+  if (type == sys::reg::multi_sz) {
+    while (!units.empty() && units.back() == u'\0') units.pop_back();
+    std::replace(units.begin(), units.end(), u'\0', u'\n');
+  } else {
+    // A string ends at its first NUL, as Windows' own string readers take it:
+    // data stored after it is never shown.
+    units.resize(std::min(units.size(), units.find(u'\0')));
+  }
   return utf8_from_wide_lossy(units);
 }
 
 std::optional<std::string> query_text_value(const sys::RegKey& key, std::string_view name) {
+  if (holds_nul(name)) return std::nullopt;
   const sys::Wide wide_name = wide_from_wtf8(name);
   std::vector<uint8_t> buffer(kInitialDataBytes);
   for (int attempt = 0; attempt < kMaxGrowAttempts; ++attempt) {
@@ -94,7 +114,7 @@ std::vector<std::string> list_subkeys(const sys::RegKey& root, std::string_view 
       continue;
     }
     failures = 0;
-    auto name = utf8_from_wide_strict(sys::WideView(buffer.data(), std::min(length, kNameBufferUnits)));
+    auto name = listed_name(sys::WideView(buffer.data(), std::min(length, kNameBufferUnits)));
     if (name) names.push_back(std::move(*name));
   }
   return names;
@@ -125,13 +145,14 @@ std::vector<std::string> list_value_names(const sys::RegKey& root, std::string_v
     }
     failures = 0;
     if (type > kHighestValueType) continue;
-    auto name = utf8_from_wide_strict(sys::WideView(name_buffer.data(), std::min(length, kNameBufferUnits)));
+    auto name = listed_name(sys::WideView(name_buffer.data(), std::min(length, kNameBufferUnits)));
     if (name) names.push_back(std::move(*name));
   }
   return names;
 }
 
 Status delete_value(const sys::RegKey& root, std::string_view path, std::string_view name) {
+  if (holds_nul(path) || holds_nul(name)) return Status::fail(nul_in_path_text());
   uint32_t rc = 0;
   auto key = open_key(root, path, sys::reg::key_set_value, &rc);
   if (!key) return Status::fail(os_error_text(rc));
@@ -144,6 +165,8 @@ Status delete_key_tree(const sys::RegKey& root, std::string_view path) {
   if (path.find_first_not_of('\\') == std::string_view::npos) {
     return Status::fail(std::string(kEmptyPathText));
   }
+  // Cut at its NUL such a path would name a parent key, the whole root even.
+  if (holds_nul(path)) return Status::fail(nul_in_path_text());
   const sys::Wide wide_path = wide_from_wtf8(path);
   if (list_subkeys(root, path).empty() &&
       sys::reg_delete_key_ex(root, wide_path, 0, 0) == sys::err::success) {

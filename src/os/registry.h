@@ -2,6 +2,9 @@
 //
 // Reading and listing never fail: what cannot be opened or read is absent or
 // skipped. Deleting returns the failure so that the engine can record it.
+// Names that hold a NUL character are never listed, and a path or value name
+// that holds one is refused (absent for the readers, nul_in_path_text() for
+// the deleters): cut at its NUL by the system, it would name another key.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +18,10 @@
 
 namespace zv {
 
-// A value's data as text: REG_SZ, REG_EXPAND_SZ (not expanded) and
-// REG_MULTI_SZ (strings joined by '\n'), read as UTF-16 (a final odd byte
-// ignored, unpaired surrogates as U+FFFD), trailing NULs removed. Any other
-// type gives nothing.
+// A value's data as text: REG_SZ and REG_EXPAND_SZ (not expanded) up to their
+// first NUL, REG_MULTI_SZ with its trailing NULs removed and its strings
+// joined by '\n'; read as UTF-16 (a final odd byte ignored, unpaired
+// surrogates as U+FFFD). Any other type gives nothing.
 std::optional<std::string> registry_data_to_text(uint32_t type, const uint8_t* data, size_t size);
 
 // Reads one value of an open key as text (the 2048-byte buffer grown while

@@ -8,6 +8,13 @@
 // texts are UTF-16 (char16_t) exactly as the system sees them, errors are the
 // Win32 error codes (or HRESULTs for COM) the call would give. Buffer growth,
 // retries, fallbacks and error texts live above this layer, in portable code.
+//
+// A path, name or command line that holds a NUL is refused with
+// ERROR_INVALID_NAME (as an HRESULT where the call gives one): the system's
+// NUL-terminated strings would see only the part before it, and so another
+// key or file (a parent key, the whole Uninstall root even). File paths reach
+// the primitives as os/files.h's system_path forms them and are passed on as
+// they are.
 #pragma once
 
 #include <array>
@@ -210,6 +217,12 @@ struct FindData {
 uint32_t find_first_file(WideView pattern, FindHandle& out, FindData& data);
 // FindNextFileW; ERROR_NO_MORE_FILES at the end.
 uint32_t find_next_file(const FindHandle& find, FindData& data);
+
+// GetFullPathNameW: the path made absolute against the current directory
+// (and the current drive), '/' made '\', "." and ".." resolved, as the system
+// reads a path outside the extended-length form (the last component's final
+// dots and blanks trimmed). Paths in the "\\?\" form come back unchanged.
+uint32_t get_full_path_name(WideView path, Wide& out);
 
 // GetFileAttributesW: the path's own attributes (a link is not followed).
 uint32_t get_file_attributes(WideView path, uint32_t& attributes);

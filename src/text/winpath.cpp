@@ -137,20 +137,6 @@ size_t utf16_length(std::string_view text) {
   return units;
 }
 
-// Appends `text` with every run of separators written as one '\'.
-void append_normalized(std::string& out, std::string_view text) {
-  bool in_separators = false;
-  for (const char c : text) {
-    if (is_separator(c)) {
-      if (!in_separators) out.push_back('\\');
-      in_separators = true;
-    } else {
-      out.push_back(c);
-      in_separators = false;
-    }
-  }
-}
-
 }  // namespace
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
@@ -223,25 +209,65 @@ bool equal(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool needs_exact_name(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  if (name.back() == '.' || name.back() == ' ') return true;
+  // A DOS device name, alone or with an extension ("NUL", "con.txt",
+  // "COM1 .log"): outside the extended-length form it names the device.
+  std::string_view base = name.substr(0, name.find_first_of(".:"));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  for (std::string_view device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (equal_ascii_ci(base, device)) return true;
+  }
+  if (base.size() < 4 || !(equal_ascii_ci(base.substr(0, 3), "COM") || equal_ascii_ci(base.substr(0, 3), "LPT"))) {
+    return false;
+  }
+  const std::string_view number = base.substr(3);
+  return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xC2\xB9" ||
+         number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
 std::string to_extended_length(std::string_view path) {
   // "\\?\..." is already in that form; "\\.\..." names a device.
   if (path.size() >= 4 && is_separator(path[0]) && is_separator(path[1]) &&
       (path[2] == '?' || path[2] == '.') && is_separator(path[3])) {
     return std::string(path);
   }
-  if (utf16_length(path) < kExtendedLengthFrom) return std::string(path);
   const Root root = parse_root(path);
-  std::string out;
-  if (root.kind == RootKind::Drive && root.after > root.end) {
-    out.reserve(kExtendedPrefix.size() + path.size());
-    out.append(kExtendedPrefix);
-    append_normalized(out, path);
-  } else if (root.kind == RootKind::Unc && !root.server.empty()) {
-    out.reserve(kExtendedUncPrefix.size() + path.size());
-    out.append(kExtendedUncPrefix);
-    append_normalized(out, path.substr(2));
-  } else {
-    out = path;
+  const bool drive = root.kind == RootKind::Drive && root.after > root.end;
+  const bool unc = root.kind == RootKind::Unc && !root.server.empty() && !root.share.empty();
+  if (!drive && !unc) return std::string(path);
+
+  // The components as the system resolves them: "." dropped, ".." taking the
+  // one before it away (never the root).
+  std::vector<std::string> names;
+  append_names(path, root.end, names);
+  std::vector<std::string> resolved;
+  for (std::string& name : names) {
+    if (name == ".") continue;
+    if (name == "..") {
+      if (!resolved.empty()) resolved.pop_back();
+      continue;
+    }
+    resolved.push_back(std::move(name));
+  }
+  bool exact = false;
+  for (const std::string& name : resolved) exact = exact || needs_exact_name(name);
+  std::string out = drive ? std::string(kExtendedPrefix) + std::string(path.substr(root.start, 2))
+                          : std::string(kExtendedUncPrefix) + std::string(root.server) + "\\" +
+                                std::string(root.share);
+  if (resolved.empty()) out += '\\';
+  for (const std::string& name : resolved) {
+    out += '\\';
+    out += name;
+  }
+  // A final separator stays: it asks for a folder.
+  if (!resolved.empty() && is_separator(path.back())) out += '\\';
+  // The resolved path's length in its short form: without "\\?\", or with
+  // "\\" in place of "\\?\UNC\".
+  const size_t short_length = utf16_length(out) - (drive ? kExtendedPrefix.size() : kExtendedUncPrefix.size() - 2);
+  if (!exact && utf16_length(path) < kExtendedLengthFrom && short_length < kExtendedLengthFrom) {
+    return std::string(path);
   }
   return out;
 }

@@ -40,9 +40,19 @@ std::optional<std::string> join(std::string_view base, std::string_view rest);
 // lower-casing; '\' and '/' are the same, repeated separators count once.
 bool equal(std::string_view a, std::string_view b);
 
-// The form handed to the system: an absolute drive path of 248 characters or
-// more becomes "\\?\C:\...", a UNC path "\\?\UNC\server\share\...", with '/'
-// turned into '\'. Shorter paths and paths already in that form stay as they are.
+// True for a name that the system changes outside the extended-length form:
+// one that ends in a dot or a blank (trimmed there: "WINWORD.EXE." names
+// WINWORD.EXE), or a DOS device name alone or with an extension ("NUL",
+// "con.txt", "COM1"). "." and ".." are no names.
+bool needs_exact_name(std::string_view name);
+
+// The form of an absolute path handed to the file calls. It becomes the
+// extended-length form ("\\?\C:\...", "\\?\UNC\server\share\...") with "." and
+// ".." resolved, separators written '\' and a final separator kept, when the
+// short form cannot name it: from 248 UTF-16 units on (the shortest limit of
+// the short form, a folder's), or when a component needs_exact_name. Other
+// paths, relative ones and paths already in a "\\?\" or "\\.\" form stay as
+// they are.
 std::string to_extended_length(std::string_view path);
 
 }  // namespace zv::winpath

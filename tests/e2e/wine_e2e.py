@@ -10,10 +10,15 @@ text that the simulation tests use (all but the first line, which names the
 Windows of the prefix). Around every check the prefix's registry and file
 tree are taken down before and after, and must not differ.
 
+    wine_e2e.py --build <windows build folder> base
     wine_e2e.py --build <windows build folder> scenario <name>
     wine_e2e.py --build <windows build folder> options
     wine_e2e.py --build <windows build folder> live <scenario> <target>
     wine_e2e.py --build <windows build folder> demo [scenario]
+
+"base" makes the base prefix that the others copy (they make it too when it
+is missing, but several tests at once must not): ctest runs it first, and the
+tests, each in a prefix of its own, may then run side by side.
 """
 import argparse
 import os
@@ -69,10 +74,13 @@ class Prefix:
             for drive in os.listdir(os.path.join(base, "dosdevices")):
                 if drive != "c:":
                     os.unlink(os.path.join(base, "dosdevices", drive))
+        real_folders_only(os.path.join(base, "drive_c"))
         return base
 
     def copy_base(self):
         base = Prefix.base(self.build)
+        if os.path.exists(self.path):
+            self.close()  # a server left from an earlier run of this test
         shutil.rmtree(self.path, ignore_errors=True)
         os.makedirs(os.path.dirname(self.path), exist_ok=True)
         # Hard links keep the copy cheap; files Wine rewrites are replaced by
@@ -105,18 +113,29 @@ class Prefix:
         self.wine("cmd.exe", "/c", "exit")
 
     def close(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Waited for: a server still going down when the prefix is made again
+        # (its socket is found by the folder's inode, which a new folder may
+        # reuse) would take the new prefix's first calls.
+        for flag in ("-k", "-w"):
+            subprocess.run(["wineserver", flag], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def unix(self, path):
         assert path[1:3] == ":\\", path
         return os.path.join(self.path, "drive_c", *path[3:].split("\\"))
 
     def wine(self, *args, timeout=120, cwd=None):
-        # No pipes: Wine's long-lived system processes would inherit them.
-        proc = subprocess.run(["wine", *args], env=self.env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout,
-                              cwd=cwd and self.unix(cwd))
+        # No pipes: Wine's long-lived system processes would inherit them. The
+        # output goes to a file of the prefix, for a failure to show.
+        with open(os.path.join(self.path, "wine-output.log"), "ab") as log:
+            log.write(("$ wine %s\n" % " ".join(args)).encode())
+            log.flush()
+            proc = subprocess.run(["wine", *args], env=self.env, stdin=subprocess.DEVNULL,
+                                  stdout=log, stderr=log, timeout=timeout, cwd=cwd and self.unix(cwd))
         return proc.returncode
+
+    def output_tail(self, lines=15):
+        with open(os.path.join(self.path, "wine-output.log"), "rb") as log:
+            return b"\n".join(log.read().splitlines()[-lines:]).decode("utf-8", "replace")
 
     def load(self, scenario):
         folder = os.path.join(SCENARIOS, scenario)
@@ -125,7 +144,12 @@ class Prefix:
         with open(self.unix("C:\\zv\\machine.reg"), "wb") as f:
             f.write(b"\xff\xfe" + text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-16-le"))
         shutil.copy2(os.path.join(folder, "files.txt"), self.unix("C:\\zv\\files.txt"))
-        check(self.wine("reg", "import", "C:\\zv\\machine.reg") == 0, "reg import failed")
+        # Importing twice gives the same registry: under load Wine's reg.exe
+        # has been seen to fail now and then (2 imports in some 250), so a
+        # failure is tried once more before it counts.
+        if self.wine("reg", "import", "C:\\zv\\machine.reg") != 0:
+            print("reg import failed once, tried again:\n" + self.output_tail())
+            check(self.wine("reg", "import", "C:\\zv\\machine.reg") == 0, "reg import failed:\n" + self.output_tail())
         check(self.wine("C:\\zv\\zvscenario.exe", "fill", "C:\\zv\\files.txt") == 0, "filling the files failed")
 
     # -- looking at it ------------------------------------------------------
@@ -149,6 +173,10 @@ class Prefix:
             dirs.sort()
             for name in sorted(files) + [d + "/" for d in dirs]:
                 full = os.path.join(folder, name.rstrip("/"))
+                # Wine shows a link as a plain folder or file, so the program
+                # would walk through it into the host's files.
+                check(not os.path.islink(full), "the prefix holds a link out of it: %s -> %s" % (
+                    full, os.readlink(full) if os.path.islink(full) else ""))
                 st = os.lstat(full)
                 try:
                     attrs = os.getxattr(full, "user.DOSATTRIB", follow_symlinks=False)
@@ -159,6 +187,18 @@ class Prefix:
                                                 st.st_mode, attrs.decode("latin-1")))
         parts.append("\n".join(listing))
         return parts
+
+
+def real_folders_only(drive):
+    """Wine links the user's Desktop, Documents, Downloads, Music, Pictures and
+    Videos to the host's home folder. A prefix holds real folders only: every
+    link becomes an empty folder of the same name."""
+    for folder, dirs, files in os.walk(drive):
+        for name in dirs + files:
+            full = os.path.join(folder, name)
+            if os.path.islink(full):
+                os.unlink(full)
+                os.mkdir(full)
 
 
 def strip_volatile(export):
@@ -287,45 +327,88 @@ def as_file(path):
     return path[3:].replace("\\", "/").upper()
 
 
-def test_live(build, scenario, target):
-    """A live run of zvlive.exe: what the expectation file says is gone is
-    gone (and was there before), what it says is kept is still there, and
-    nothing else was removed or added."""
-    expect_path = os.path.join(SCENARIOS, scenario, "live-%s.txt" % target)
-    gone, kept = [], []
-    with open(expect_path, encoding="utf-8") as f:
+def data_lines(path):
+    """The (first word, rest) of each line of a scenario's data file that is
+    neither empty nor a "#" comment."""
+    with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            word, _, path = line.partition(" ")
-            (gone if word == "gone" else kept).append(path)
+            if line and not line.startswith("#"):
+                word, _, rest = line.partition(" ")
+                yield word, rest
+
+
+def uninstaller_runs(scenario):
+    """The runs of the scenario's Microsoft uninstallers (uninstallers.txt):
+    (program, family, command text, gone paths)."""
+    path = os.path.join(SCENARIOS, scenario, "uninstallers.txt")
+    runs, program = [], None
+    if not os.path.exists(path):
+        return runs
+    for word, rest in data_lines(path):
+        if word == "program":
+            program = rest
+        elif word == "uninstall":
+            family, _, text = rest.partition(" ")
+            runs.append((program, family, text, []))
+        elif word == "gone":
+            runs[-1][3].append(rest)
+    return runs
+
+
+def test_live(build, scenario, target):
+    """A live run of zvlive.exe: the report is the simulation's; what the
+    expectation file says is gone is gone (and was there before), what it says
+    is kept is still there, and nothing else was removed or added but what the
+    product's own uninstaller (our stand-in at its path) removed."""
+    expect_path = os.path.join(SCENARIOS, scenario, "live-%s.txt" % target)
+    gone, kept = [], []
+    for word, path in data_lines(expect_path):
+        (gone if word == "gone" else kept).append(path)
+    runs = uninstaller_runs(scenario)
+    uninstalled = [path for _, family, _, paths in runs if family == target for path in paths]
     prefix = Prefix(build, "live-%s-%s" % (scenario, target))
     prefix.create()
     try:
         prefix.load(scenario)
+        if runs:
+            shutil.copy2(os.path.join(SCENARIOS, scenario, "uninstallers.txt"), prefix.unix("C:\\zv\\uninstallers.txt"))
+            for program in sorted({program for program, _, _, _ in runs}):
+                # Made up to the size the file list gives the real program, so
+                # that folder sizes stay those of the simulation's machine.
+                size = os.path.getsize(prefix.unix(program))
+                os.unlink(prefix.unix(program))
+                shutil.copy2(os.path.join(build, "e2e-tools", "zvuninstall.exe"), prefix.unix(program))
+                check(os.path.getsize(prefix.unix(program)) <= size, "the stand-in is larger than %s" % program)
+                os.truncate(prefix.unix(program), size)
         before = prefix.snapshot()
         # Started where an elevated prompt starts, so a program named without
         # a folder would be found there.
         code = prefix.wine("C:\\zv\\zvlive.exe", target, "C:\\zv\\live.txt", timeout=900,
                            cwd="C:\\windows\\system32")
         after = prefix.snapshot()
-        report = read_report(prefix.unix("C:\\zv\\live.txt")).decode("utf-8")
+        report = read_report(prefix.unix("C:\\zv\\live.txt"))
+        started = ""
         log = prefix.unix("C:\\zv\\tools.log")
         if os.path.exists(log):
             with open(log, encoding="utf-8") as f:
-                report += "\n--- uninstallers started:\n" + "".join(
+                started = "\n--- uninstallers started:\n" + "".join(
                     line for line in f if line.startswith("uninstaller"))
         if os.environ.get("ZV_LIVE_REMOVED"):
             print("\n".join(removed_roots(before, after)))
         failures = []
         if code != 0:
             failures.append("zvlive exit code %d" % code)
+        with open(os.path.join(SCENARIOS, scenario, "expected", "live-%s.txt" % target), "rb") as f:
+            want = without_first_line(f.read())
+        if without_first_line(report) != want:
+            failures.append("the report is not the simulation's:\n%s" % diff_text(want, without_first_line(report)))
         keys_before = registry_keys(before[0]) | registry_keys(before[1])
         keys_after = registry_keys(after[0]) | registry_keys(after[1])
         files_before, files_after = file_paths(before[2]), file_paths(after[2])
-        gone_keys = [as_key(p) for p in gone if p.startswith("HK")]
-        gone_files = [as_file(p) for p in gone if not p.startswith("HK")]
+        may_go = gone + uninstalled
+        gone_keys = [as_key(p) for p in may_go if p.startswith("HK")]
+        gone_files = [as_file(p) for p in may_go if not p.startswith("HK")]
         for path in gone:
             key = path.startswith("HK")
             name = as_key(path) if key else as_file(path)
@@ -347,8 +430,9 @@ def test_live(build, scenario, target):
                 failures.append("file removed that no step should touch: %s" % name)
         for name in sorted((keys_after - keys_before) | (files_after - files_before)):
             failures.append("added: %s" % name)
-        check(not failures, "\n".join(failures) + "\n--- report:\n" + report)
-        print("%s %s: live run as expected (%d gone, %d kept)" % (scenario, target, len(gone), len(kept)))
+        check(not failures, "\n".join(failures) + "\n--- report:\n" + report.decode("utf-8") + started)
+        print("%s %s: live run as expected (%d gone, %d by the uninstaller, %d kept)" % (
+            scenario, target, len(gone), len(uninstalled), len(kept)))
     finally:
         prefix.close()
 
@@ -361,6 +445,8 @@ OPTION_CASES = [
     (["/DryRun", "/LOG", "report.txt"], 0, "C:\\zv\\out\\report.txt"),  # as typed, in the current folder
     (["/DryRun", "/LOG", "C:\\zv\\out\\report.txt"], 0, "C:\\zv\\out\\report.txt"),
     (["/dryrun", "/log", "C:\\zv\\out\\a.txt", "/log", "C:\\zv\\out\\b.txt"], 0, "C:\\zv\\out\\a.txt"),
+    # Long, and with "..": resolved before it takes the extended-length form.
+    (["/dryrun", "/log", "C:\\zv\\out\\..\\out\\" + "l" * 240 + ".txt"], 0, "C:\\zv\\out\\" + "l" * 240 + ".txt"),
     (["/log", "C:\\zv\\out\\x.txt", "/dryrun"], 0, "C:\\zv\\out\\x.txt"),
     (["/dryrun", "/log", ""], 1, None),
     (["/dryrun", "/log", "C:\\zv\\missing\\report.txt"], 1, None),
@@ -463,14 +549,17 @@ def demo(build, scenario):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("what", choices=("scenario", "options", "demo", "live"))
+    parser.add_argument("what", choices=("base", "scenario", "options", "demo", "live"))
     parser.add_argument("name", nargs="?")
     parser.add_argument("target", nargs="?")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
 
     def chosen():
-        if args.what == "scenario":
+        if args.what == "base":
+            Prefix.base(build)
+            print("base prefix: %s" % os.path.join(build, "e2e-base"))
+        elif args.what == "scenario":
             test_scenario(build, args.name)
         elif args.what == "options":
             test_options(build)

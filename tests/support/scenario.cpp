@@ -1,6 +1,8 @@
 #include "scenario.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -8,6 +10,7 @@
 
 #include "file_list.h"
 #include "office/entries.h"
+#include "uninstallers.h"
 #include "os/registry.h"
 #include "text/utf.h"
 
@@ -305,6 +308,38 @@ void add_system_tools(sim::Machine& m) {
                  }});
 }
 
+std::string add_uninstallers(sim::Machine& m, std::string_view text) {
+  std::string error;
+  auto runs = parse_uninstallers(text, error);
+  if (!runs) return error;
+  auto shared = std::make_shared<const std::vector<UninstallerRun>>(std::move(*runs));
+  std::vector<std::string> programs;
+  for (const UninstallerRun& run : *shared) {
+    if (std::find(programs.begin(), programs.end(), run.program) == programs.end()) programs.push_back(run.program);
+  }
+  sim::Machine* owner = &m;
+  for (const std::string& program : programs) {
+    // The uninstaller removes its product at once and then, like the real
+    // ones, takes a while before it ends.
+    m.add_program(program, {.run_time_ms = 30'000, .on_start = [owner, shared, program](const std::vector<std::string>& args) {
+                              std::string command_line;
+                              for (const std::string& arg : args) command_line += (command_line.empty() ? "" : " ") + arg;
+                              for (const UninstallerRun* run : runs_for(*shared, program, command_line)) {
+                                for (const std::string& path : run->gone) {
+                                  if (path.starts_with("HKLM\\")) {
+                                    owner->remove_key(sim::Root::LocalMachine, path.substr(5));
+                                  } else if (path.starts_with("HKCU\\")) {
+                                    owner->remove_key(sim::Root::CurrentUser, path.substr(5));
+                                  } else {
+                                    owner->remove_entry(path);
+                                  }
+                                }
+                              }
+                            }});
+  }
+  return {};
+}
+
 void load_scenario(sim::Machine& machine, std::string_view name) {
   windows_base(machine);
   const std::string dir = scenario_dir(name);
@@ -321,6 +356,14 @@ void load_scenario(sim::Machine& machine, std::string_view name) {
   // prefixes have a cmd.exe that ends at once.
   machine.set_current_directory("C:\\windows\\system32");
   machine.add_program("C:\\windows\\system32\\cmd.exe", {});
+  const std::string uninstallers = dir + "/uninstallers.txt";
+  if (std::ifstream(uninstallers)) {
+    std::string error = add_uninstallers(machine, read_test_file(uninstallers));
+    if (!error.empty()) {
+      std::fprintf(stderr, "scenario %s/uninstallers.txt: %s\n", std::string(name).c_str(), error.c_str());
+      std::abort();
+    }
+  }
 }
 
 }  // namespace zv::testing

@@ -32,12 +32,19 @@ void windows_base(sim::Machine& machine);
 // machine's tasks (as loaded) and deletes them.
 void add_system_tools(sim::Machine& machine);
 
+// The uninstall programs of an uninstallers file (tests/scenarios/FORMAT.md)
+// as programs of the machine: started, each removes what its run names (not
+// in the change log: another program's doing) and ends 30 s later with exit
+// code 0. Empty string, or the first bad line.
+std::string add_uninstallers(sim::Machine& machine, std::string_view text);
+
 // The folder of the committed scenarios.
 std::string scenario_dir(std::string_view name);
 
-// A base machine with the scenario's registry and files, its System32 tools
-// and the current directory of an elevated prompt (System32); aborts the
-// test program with a message when a file is missing or malformed.
+// A base machine with the scenario's registry and files, its System32 tools,
+// the current directory of an elevated prompt (System32), and its Microsoft
+// uninstallers when it has an uninstallers.txt; aborts the test program with
+// a message when a file is missing or malformed.
 void load_scenario(sim::Machine& machine, std::string_view name);
 
 // The bytes of a file of the repository's tests folder.

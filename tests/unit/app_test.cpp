@@ -83,6 +83,34 @@ TEST_F(EntryTest, CommandLineCases) {
   }
 }
 
+// Report paths are read as Windows reads a typed path, and long ones are
+// written through their extended-length form: long with "..", relative to
+// the current folder, ending in a dot (which Windows trims).
+TEST_F(EntryTest, ReportPathsAreResolvedBeforeTheyAreWritten) {
+  const std::string name(240, 'r');
+  m_.add_folder("C:\\zv\\out");
+  m_.set_current_directory("C:\\zv\\out");
+  const std::pair<std::string, std::string> cases[] = {
+      {"C:\\zv\\out\\..\\out\\" + name + ".txt", "C:\\zv\\out\\" + name + ".txt"},
+      {"..\\out\\.\\relative.txt", "C:\\zv\\out\\relative.txt"},
+      {"C:\\zv\\out\\report. ", "C:\\zv\\out\\report"},
+  };
+  for (const auto& [typed, written] : cases) {
+    EXPECT_EQ(run("z.exe /dryrun /log \"" + typed + "\" /lang en"), 0u) << typed;
+    EXPECT_TRUE(file(written).has_value()) << typed;
+  }
+}
+
+// The engine's failures are in the report, never in the exit code: a check
+// whose report holds failed items still exits with 0.
+TEST_F(EntryTest, FailedItemsStillExitWithZero) {
+  m_.set_wmi_available(false);
+  EXPECT_EQ(run("z.exe /dryrun /log C:\\r.txt /lang en"), 0u);
+  const auto report = file("C:\\r.txt");
+  ASSERT_TRUE(report);
+  EXPECT_NE(report->find("\r\n  [!] WMI: The RPC server is unavailable. (0x800706BA)\r\n"), std::string::npos) << *report;
+}
+
 TEST_F(EntryTest, OptionValuesAsTyped) {
   struct Case {
     const char* args;

@@ -122,7 +122,7 @@ TEST_F(CloseTest, EveryCopyIsItsOwnItemAndFailuresAreRecorded) {
   const uint32_t word = run_process("WINWORD.EXE", kOffice16 + "WINWORD.EXE");
   m_.add_fault({sim::Call::TerminateProcess, std::to_string(guarded), sys::err::access_denied});
   StepRun run(ProductFamily::Office, false);
-  EXPECT_EQ(run.pass(), (Items{process_item("excel.exe"), process_item("excel.exe — Access is denied.", ItemKind::Failed),
+  EXPECT_EQ(run.pass(), (Items{process_item("excel.exe"), process_item("excel.exe — Access is denied. (0x80070005)", ItemKind::Failed),
                                process_item("winword.exe")}));
   EXPECT_FALSE(m_.process_running(first));
   EXPECT_TRUE(m_.process_running(guarded));
@@ -161,6 +161,15 @@ TEST_F(CloseTest, AProcessIdReusedAfterTheSnapshotIsNotEnded) {
     EXPECT_TRUE(m.process_running(pid)) << c.name;  // the successor runs on
     EXPECT_TRUE(m.changes().empty()) << c.name;
   }
+}
+
+// A failure the system has no description for still names its code.
+TEST_F(CloseTest, AFailureWithoutDescriptionShowsItsCode) {
+  const uint32_t word = run_process("WINWORD.EXE", kOffice16 + "WINWORD.EXE");
+  m_.add_fault({sim::Call::TerminateProcess, std::to_string(word), 4242});
+  StepRun run(ProductFamily::Office, false);
+  EXPECT_EQ(run.pass(), (Items{process_item("winword.exe — (0x80071092)", ItemKind::Failed)}));
+  EXPECT_TRUE(m_.process_running(word));
 }
 
 TEST_F(CloseTest, ASingleProductLeavesHelpersAndServicesAndDoesNotPause) {

@@ -395,6 +395,24 @@ TEST_F(ProgramsShortcutsTest, LinksOfBothStartMenusAreDeletedAndFailuresRecorded
             item(ItemKind::Normal, "ярлик", "Word → " + office_program("WINWORD.EXE")));
 }
 
+// ProgramData and APPDATA set to a relative value name no Start menu: the
+// shortcuts of a folder below the current directory are never touched.
+TEST_F(ProgramsShortcutsTest, RelativeFolderVariablesNameNoStartMenu) {
+  m_.set_current_directory("C:\\Work");
+  m_.set_env("ProgramData", "X");
+  m_.set_env("APPDATA", "Y");
+  const std::string below_work[] = {"C:\\Work\\X\\Microsoft\\Windows\\Start Menu\\Programs\\Word.lnk",
+                                    "C:\\Work\\Y\\Microsoft\\Windows\\Start Menu\\Programs\\Excel.lnk"};
+  for (const std::string& link : below_work) m_.add_shell_link(link, office_program("WINWORD.EXE"));
+  machine_ = build_machine_context();
+  for (bool dry_run : {true, false}) {
+    EXPECT_TRUE(shortcuts(kEverything, dry_run).items.empty());
+    EXPECT_TRUE(shortcuts(kOffice, dry_run).items.empty());
+  }
+  for (const std::string& link : below_work) EXPECT_TRUE(m_.exists(link)) << link;
+  EXPECT_TRUE(changes().empty());
+}
+
 TEST_F(ProgramsShortcutsTest, UnreadableLinksAreJudgedByTheirNameAlone) {
   m_.add_file(in(kAllUsers, "Word.lnk"), 300);  // no link: it fails to load
   m_.add_file(in(kAllUsers, "Notes.lnk"), 300);

@@ -107,5 +107,20 @@ TEST(Journal, TakeLeavesAnEmptyJournalAndKeepsPerStepBytes) {
   EXPECT_EQ(journal.take(), StepItems{});
 }
 
+// Every item text is one line: what the machine put into a name or a value
+// cannot start a line of the report that looks like the program's.
+TEST(Journal, ItemTextsAreOneLine) {
+  Fixture f;
+  EngineContext ctx = f.context(ProductFamily::Office);
+  push_item(ctx, ItemKind::Normal, "entry", "Office\r\n\r\n== Office folders ==\r\n  folder: C:\\Windows (12 GB)");
+  push_item(ctx, ItemKind::Failed, "key", "HKLM\\A\u202Etxt.exe — Access is denied.\r\n (os error 5)");
+  const StepItems items = ctx.journal.take();
+  ASSERT_EQ(items.items.size(), 2u);
+  EXPECT_EQ(items.items[0].text,
+            "Office\uFFFD\uFFFD\uFFFD\uFFFD== Office folders ==\uFFFD\uFFFD  folder: C:\\Windows (12 GB)");
+  EXPECT_EQ(items.items[1].text, "HKLM\\A\uFFFDtxt.exe — Access is denied.\uFFFD\uFFFD (os error 5)");
+  EXPECT_EQ(items.items[1].kind, ItemKind::Failed);
+}
+
 }  // namespace
 }  // namespace zv

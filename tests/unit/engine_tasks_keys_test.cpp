@@ -304,9 +304,9 @@ TEST_F(ProductKeysTest, EachKeyIsUninstalledOverItsOwnConnection) {
   StepItems items = keys(ProductFamily::Everything, false);
   const std::vector<ReportItem> expected = {
       key(ItemKind::Normal, a_),
-      key(ItemKind::Failed, b_ + " — Access denied by WMI"),
-      key(ItemKind::Failed, c_ + " — The Software Licensing Service reported that the product key is not available."),
-      key(ItemKind::Failed, d_ + " — Access is denied."),
+      key(ItemKind::Failed, b_ + " — Access denied by WMI (0x80041003)"),
+      key(ItemKind::Failed, c_ + " — The Software Licensing Service reported that the product key is not available. (0xC004F014)"),
+      key(ItemKind::Failed, d_ + " — Access is denied. (0x80070005)"),
       key(ItemKind::Normal, f_),
       key(ItemKind::Normal, g_),
   };
@@ -328,11 +328,11 @@ TEST_F(ProductKeysTest, WmiDownGivesOneItemAndTheLicenceFilesStillGo) {
   m_.add_file(std::string(kLocal) + "\\Microsoft\\Office\\Licenses\\5\\a.lic", 1000);
 
   StepItems office = keys(ProductFamily::Office, false);
-  EXPECT_EQ(office.items, (std::vector<ReportItem>{item(ItemKind::Failed, "WMI", "The RPC server is unavailable.")}));
+  EXPECT_EQ(office.items, (std::vector<ReportItem>{item(ItemKind::Failed, "WMI", "The RPC server is unavailable. (0x800706BA)")}));
 
   StepItems everything = keys(ProductFamily::Everything, false);
   ASSERT_EQ(everything.items.size(), 2u);
-  EXPECT_EQ(everything.items[0], item(ItemKind::Failed, "WMI", "The RPC server is unavailable."));
+  EXPECT_EQ(everything.items[0], item(ItemKind::Failed, "WMI", "The RPC server is unavailable. (0x800706BA)"));
   EXPECT_EQ(everything.items[1].label, "folder");
   EXPECT_TRUE(everything.items[1].text.starts_with(std::string(kLocal) + "\\Microsoft\\Office\\Licenses"))
       << everything.items[1].text;
@@ -479,7 +479,7 @@ TEST_F(CredentialsTest, EveryMatchingCredentialIsDeletedOrFails) {
   StepItems items = keys(ProductFamily::Everything, false, true);
   const std::vector<ReportItem> expected = {
       item(ItemKind::Normal, "credential", "MicrosoftOffice16_Data:SSPI:tester@example.com"),
-      item(ItemKind::Failed, "credential", "microsoftoffice15_Data:orgid:tester@example.com — Access is denied."),
+      item(ItemKind::Failed, "credential", "microsoftoffice15_Data:orgid:tester@example.com — Access is denied. (0x80070005)"),
       item(ItemKind::Normal, "credential", "MicrosoftOffice16_Data:live:cid=1"),
   };
   EXPECT_EQ(only_credentials(items), expected);
@@ -508,7 +508,7 @@ TEST_F(CredentialsTest, TextsInUkrainian) {
   auto items = keys(ProductFamily::Everything, false, true).items;
   ASSERT_EQ(items.size(), 4u);
   EXPECT_EQ(items[0], item(ItemKind::Normal, "ключ продукту", "Office A (…AAAAA)"));
-  EXPECT_EQ(items[1], item(ItemKind::Failed, "облікові дані", "MicrosoftOffice16_Data:SSPI:tester@example.com — Access is denied."));
+  EXPECT_EQ(items[1], item(ItemKind::Failed, "облікові дані", "MicrosoftOffice16_Data:SSPI:tester@example.com — Access is denied. (0x80070005)"));
   EXPECT_EQ(items[2].label, "облікові дані");
 
   machine_.user_is_self = false;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "os/files.h"
+#include "text/utf.h"
 #include "sim_fixture.h"
 
 namespace zv {
@@ -242,6 +243,66 @@ TEST_F(FilesTest, ReadWholeFileRefusesWhatCannotBeReadOrIsTooLarge) {
   m_.add_fault({sim::Call::ReadFile, "C:\\Data\\f.bin", sys::err::access_denied});
   EXPECT_EQ(read_whole_file("C:\\Data\\f.bin", 1 << 20), std::nullopt);
   EXPECT_EQ(m_.open_handles(), 0u);
+}
+
+// Names that the short form of a path cannot carry (a final dot or blank is
+// trimmed there) are walked, deleted and removed by their exact names.
+TEST_F(FilesTest, NamesEndingInADotOrABlankAreFoundAndRemoved) {
+  m_.add_file("C:\\Office\\root\\trailingdot.", 11);
+  m_.add_file("C:\\Office\\root\\trailing blank ", 22);
+  m_.add_file("C:\\Office\\root\\dotdir.\\inner.dll", 33);
+  m_.add_file("C:\\Office\\root\\blank dir \\x.", 44, sys::file::attribute_readonly);
+  m_.add_file("C:\\Office\\root\\trailingdot", 5);  // the name the short form would give the first
+  Walked walked;
+  walk_files("C:\\Office", &walked, record);
+  EXPECT_EQ(walked, (Walked{{"C:\\Office\\root\\blank dir \\x.", 44},
+                            {"C:\\Office\\root\\dotdir.\\inner.dll", 33},
+                            {"C:\\Office\\root\\trailing blank ", 22},
+                            {"C:\\Office\\root\\trailingdot", 5},
+                            {"C:\\Office\\root\\trailingdot.", 11}}));
+  EXPECT_EQ(list_subdirs("C:\\Office\\root"),
+            (std::vector<std::string>{"C:\\Office\\root\\blank dir ", "C:\\Office\\root\\dotdir."}));
+  EXPECT_TRUE(is_existing_file("C:\\Office\\root\\trailing blank "));
+
+  EXPECT_TRUE(delete_file("C:\\Office\\root\\trailingdot.").ok());
+  EXPECT_FALSE(m_.exists("C:\\Office\\root\\trailingdot."));
+  EXPECT_TRUE(m_.exists("C:\\Office\\root\\trailingdot"));
+  EXPECT_TRUE(remove_dir_tree("C:\\Office"));
+  EXPECT_FALSE(m_.exists("C:\\Office"));
+}
+
+// A relative path is resolved by the system; "." and ".." of an absolute one
+// are resolved before it takes the extended-length form.
+TEST_F(FilesTest, RelativeAndDottedPathsAreResolvedFirst) {
+  const std::string name(240, 'l');
+  m_.add_file("C:\\zv\\out\\" + name + ".txt", 3);
+  m_.add_file("C:\\zv\\out\\short.txt", 4);
+  EXPECT_TRUE(is_existing_file("C:\\zv\\out\\..\\out\\" + name + ".txt"));
+  EXPECT_TRUE(is_existing_file("C:\\zv\\.\\out\\..\\out\\short.txt"));
+  m_.set_current_directory("C:\\zv\\out");
+  EXPECT_TRUE(is_existing_file("short.txt"));
+  EXPECT_TRUE(is_existing_file("..\\out\\" + name + ".txt"));
+  EXPECT_TRUE(delete_file("..\\out\\" + name + ".txt").ok());
+  EXPECT_FALSE(m_.exists("C:\\zv\\out\\" + name + ".txt"));
+}
+
+// A path holding a NUL names nothing: reading it finds nothing, deleting it
+// fails clearly, and it never reads as removed.
+TEST_F(FilesTest, PathsWithANulAreRefused) {
+  m_.add_file("C:\\Office\\a.txt", 1);
+  const std::string nul_path = std::string("C:\\Office\0\\a.txt", 16);
+  EXPECT_FALSE(is_existing_file(nul_path));
+  EXPECT_FALSE(attributes_followed(std::string("C:\\Office\0", 10)).has_value());
+  Walked walked;
+  walk_files(std::string("C:\\Office\0", 10), &walked, record);
+  EXPECT_TRUE(walked.empty());
+  EXPECT_FALSE(remove_dir_tree(std::string("C:\\Office\0", 10)));
+  EXPECT_EQ(delete_file(nul_path).error(), "the path holds a NUL character");
+  EXPECT_TRUE(m_.exists("C:\\Office\\a.txt"));
+  uint32_t attributes = 0;
+  EXPECT_EQ(sys::get_file_attributes(wide_from_wtf8(nul_path), attributes), sys::err::invalid_name);
+  EXPECT_EQ(sys::delete_file(wide_from_wtf8(nul_path)), sys::err::invalid_name);
+  EXPECT_TRUE(changes().empty());
 }
 
 }  // namespace

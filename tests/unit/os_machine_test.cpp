@@ -166,6 +166,9 @@ TEST_F(MachineContextTest, WindowsLabelFromTheVersionKey) {
       {"10240", std::nullopt, std::nullopt, "Windows 10 (10240)", 10240},
       {std::nullopt, std::nullopt, std::nullopt, "Windows (0)", 0},
       {"22631 ", "  23H2 ", std::nullopt, "Windows   23H2 (0)", 0},
+      // The label heads every report: it stays one line.
+      {"22631", "23H2\r\nRemoval.\r\n", std::nullopt, "Windows 11 23H2\uFFFD\uFFFDRemoval. (22631)", 22631},
+      {"22631", "\u202E2H32", std::nullopt, "Windows 11 \uFFFD2H32 (22631)", 22631},
   };
   for (const auto& c : cases) {
     sim::Machine machine;
@@ -207,7 +210,11 @@ TEST_F(MachineContextTest, ProgramDataAndSystemRootDefaults) {
       {std::nullopt, std::nullopt, "C:\\ProgramData", "C:\\Windows"},
       {"D:\\PD", "D:\\WINNT", "D:\\PD", "D:\\WINNT"},
       {"", "", "", "C:\\Windows"},
-      {"X", "Windows", "X", "C:\\Windows"},
+      // A relative ProgramData would name a folder below the current
+      // directory: it names none, like an empty one.
+      {"X", "Windows", "", "C:\\Windows"},
+      {"\\ProgramData", "C:Windows", "", "C:\\Windows"},
+      {"\\\\server\\share\\PD", "\\\\?\\D:\\W", "\\\\server\\share\\PD", "\\\\?\\D:\\W"},
   };
   for (const auto& c : cases) {
     sim::Machine machine;
@@ -217,6 +224,29 @@ TEST_F(MachineContextTest, ProgramDataAndSystemRootDefaults) {
     MachineContext ctx = build_machine_context();
     EXPECT_EQ(ctx.program_data, c.expected_data);
     EXPECT_EQ(ctx.system_root, c.expected_root);
+  }
+}
+
+// A folder variable set to a value that is neither drive-absolute nor UNC
+// ("X", "\\X", "C:X") names no folder: the value counts as empty, so nothing
+// is ever looked for or deleted below the current directory.
+TEST_F(MachineContextTest, RelativeFolderValuesNameNoFolder) {
+  for (const char* relative : {"X", "Microsoft\\Office", "\\Users\\admin", "C:Users", ".\\AppData"}) {
+    SCOPED_TRACE(relative);
+    sim::Machine machine;
+    sim::SimInstall install(machine);
+    for (const char* name : {"ProgramW6432", "ProgramFiles", "ProgramFiles(x86)", "CommonProgramW6432",
+                             "CommonProgramFiles", "CommonProgramFiles(x86)", "ProgramData", "LOCALAPPDATA",
+                             "APPDATA"}) {
+      machine.set_env(name, relative);
+    }
+    machine.set_env("ProgramFiles(x86)", "D:\\Programs");
+    MachineContext ctx = build_machine_context();
+    EXPECT_EQ(ctx.program_files_dirs, (std::vector<std::string>{"", "D:\\Programs"}));
+    EXPECT_EQ(ctx.common_files_dirs, (std::vector<std::string>{""}));
+    EXPECT_EQ(ctx.program_data, "");
+    EXPECT_EQ(ctx.local_app_data, "");
+    EXPECT_EQ(ctx.roaming_app_data, "");
   }
 }
 

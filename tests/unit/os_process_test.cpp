@@ -48,17 +48,17 @@ TEST_F(ProcessTest, ListProcessesSurvivesOddNamesAndFailures) {
   EXPECT_TRUE(list_processes().empty());
 }
 
-TEST_F(ProcessTest, KillProcessEndsItAndReportsFailuresWithoutCode) {
+TEST_F(ProcessTest, KillProcessEndsItAndReportsFailuresWithTheCode) {
   uint32_t pid = m_.add_process({"EXCEL.EXE", 1, "S-1-5-21-1-2-3-1001", "C:\\Office\\EXCEL.EXE"});
   EXPECT_TRUE(kill_process({"excel", pid}).ok());
   EXPECT_FALSE(m_.process_running(pid));
   EXPECT_EQ(changes(), (std::vector<std::string>{"TerminateProcess " + std::to_string(pid)}));
 
-  EXPECT_EQ(kill_process({"excel", 99999}).error(), "The parameter is incorrect.");
+  EXPECT_EQ(kill_process({"excel", 99999}).error(), "The parameter is incorrect. (0x80070057)");
 
   uint32_t guarded = m_.add_process({"lync.exe", 1, "S-1-5-18", "C:\\Office\\lync.exe"});
   m_.add_fault({sim::Call::TerminateProcess, std::to_string(guarded), sys::err::access_denied});
-  EXPECT_EQ(kill_process({"lync", guarded}).error(), "Access is denied.");
+  EXPECT_EQ(kill_process({"lync", guarded}).error(), "Access is denied. (0x80070005)");
   EXPECT_TRUE(m_.process_running(guarded));
 }
 
@@ -200,6 +200,18 @@ TEST_F(ProcessTest, RunSystemToolStartAndPollFailures) {
   auto poll = run_system_tool("C:\\Windows", "sc.exe", {"delete", "x"}, 5);
   ASSERT_FALSE(poll.ok());
   EXPECT_EQ(poll.error(), "Access is denied. (os error 5)");
+
+  // A program or argument holding a NUL is never started (cut at the NUL it
+  // would name another program, or drop arguments).
+  m_.clear_faults();
+  m_.clear_changes();
+  for (auto [tool, argument] : {std::pair{std::string("sc.exe\0x.exe", 12), std::string("delete")},
+                                std::pair{std::string("sc.exe"), std::string("delete\0svc", 10)}}) {
+    auto refused = run_system_tool("C:\\Windows", tool, {argument}, 5);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "The filename, directory name, or volume label syntax is incorrect. (os error 123)");
+  }
+  EXPECT_TRUE(changes().empty());
 }
 
 TEST(OfficeTaskName, Table) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "os/registry.h"
+#include "text/utf.h"
 #include "sim_fixture.h"
 
 namespace zv {
@@ -40,6 +41,11 @@ TEST_F(RegistryTest, ValueDataToTextByTypeAndShape) {
       {"sz empty", sys::reg::sz, {}, ""},
       {"sz only nuls", sys::reg::sz, with_nuls(u"", 2), ""},
       {"expand not expanded", sys::reg::expand_sz, with_nuls(u"%SystemRoot%\\x", 1), "%SystemRoot%\\x"},
+      // Windows' own string readers stop at the first NUL: what follows it
+      // is never shown.
+      {"sz embedded nul", sys::reg::sz, with_nuls(std::u16string(u"Office\0forged\r\n== x ==", 22), 1), "Office"},
+      {"expand embedded nul", sys::reg::expand_sz, with_nuls(std::u16string(u"C:\\x\0y", 6), 1), "C:\\x"},
+      {"sz leading nul", sys::reg::sz, with_nuls(std::u16string(u"\0hidden", 7), 1), ""},
       {"multi two strings", sys::reg::multi_sz, with_nuls(std::u16string(u"a\0b", 3), 2), "a\nb"},
       {"multi inner empty", sys::reg::multi_sz, with_nuls(std::u16string(u"a\0\0b", 4), 2), "a\n\nb"},
       {"odd length", sys::reg::sz, odd, "abc"},
@@ -92,6 +98,52 @@ TEST_F(RegistryTest, SubkeysInEnumerationOrderSkippingInvalidNames) {
   m_.create_key_wide(Root::LocalMachine, bad);
   EXPECT_EQ(list_subkeys(kMachine, "SOFTWARE\\T"), (std::vector<std::string>{"Alpha", "beta", "Gamma"}));
   EXPECT_TRUE(list_subkeys(kMachine, "SOFTWARE\\Missing").empty());
+}
+
+// A name holding a NUL (which the native API allows, and an unelevated user
+// can create in their own hive) cannot be named by a path: cut at the NUL, it
+// would name its parent. Such names are never listed, and a path or value
+// name holding a NUL is refused.
+TEST_F(RegistryTest, NamesWithANulAreSkippedAndPathsWithOneRefused) {
+  const std::string nul_key = "SOFTWARE\\T\\" + std::string("\0VisioO365", 10);
+  const std::string nul_value = std::string("Display\0Name", 12);
+  m_.set_string(Root::LocalMachine, "SOFTWARE\\T", "DisplayName", "the parent's value");
+  m_.create_key(Root::LocalMachine, "SOFTWARE\\T\\Visible");
+  m_.set_value_wide(Root::LocalMachine, wide_from_wtf8(nul_key), u"DisplayName", sys::reg::sz, with_nuls(u"x", 1));
+  m_.set_value_wide(Root::LocalMachine, u"SOFTWARE\\T", wide_from_wtf8(nul_value), sys::reg::sz, with_nuls(u"y", 1));
+  ASSERT_EQ(m_.subkey_names(Root::LocalMachine, "SOFTWARE\\T").size(), 2u);
+
+  EXPECT_EQ(list_subkeys(kMachine, "SOFTWARE\\T"), (std::vector<std::string>{"Visible"}));
+  EXPECT_EQ(list_value_names(kMachine, "SOFTWARE\\T"), (std::vector<std::string>{"DisplayName"}));
+  EXPECT_TRUE(list_subkeys(kMachine, nul_key).empty());
+  EXPECT_TRUE(list_value_names(kMachine, nul_key).empty());
+  EXPECT_EQ(read_string_value(kMachine, nul_key, "DisplayName"), std::nullopt);
+  EXPECT_EQ(read_string_value(kMachine, "SOFTWARE\\T", nul_value), std::nullopt);
+
+  for (Language language : {Language::English, Language::Ukrainian}) {
+    set_language(language);
+    const std::string text = language == Language::English ? "the path holds a NUL character"
+                                                           : "шлях містить символ NUL";
+    EXPECT_EQ(delete_key_tree(kMachine, nul_key).error(), text);
+    EXPECT_EQ(delete_value(kMachine, "SOFTWARE\\T", nul_value).error(), text);
+    EXPECT_EQ(delete_value(kMachine, nul_key, "DisplayName").error(), text);
+  }
+  EXPECT_TRUE(m_.key_exists(Root::LocalMachine, "SOFTWARE\\T\\Visible"));
+  EXPECT_TRUE(m_.value_exists(Root::LocalMachine, "SOFTWARE\\T", "DisplayName"));
+  EXPECT_EQ(m_.subkey_names(Root::LocalMachine, "SOFTWARE\\T").size(), 2u);
+  EXPECT_TRUE(changes().empty());
+
+  // The primitives refuse such a path or name too, whoever calls them.
+  sys::RegKey key;
+  EXPECT_EQ(sys::reg_open_key_ex(kMachine, wide_from_wtf8(nul_key), sys::reg::key_read, key), sys::err::invalid_name);
+  EXPECT_EQ(sys::reg_delete_tree(kMachine, wide_from_wtf8(nul_key)), sys::err::invalid_name);
+  EXPECT_EQ(sys::reg_delete_key_ex(kMachine, wide_from_wtf8(nul_key), 0, 0), sys::err::invalid_name);
+  ASSERT_EQ(sys::reg_open_key_ex(kMachine, u"SOFTWARE\\T", sys::reg::key_all_access, key), sys::err::success);
+  uint32_t type = 0;
+  uint32_t size = 0;
+  EXPECT_EQ(sys::reg_query_value_ex(key, wide_from_wtf8(nul_value), type, nullptr, size), sys::err::invalid_name);
+  EXPECT_EQ(sys::reg_delete_value(key, wide_from_wtf8(nul_value)), sys::err::invalid_name);
+  EXPECT_TRUE(changes().empty());
 }
 
 TEST_F(RegistryTest, EnumerationThatFailsEverywhereEnds) {

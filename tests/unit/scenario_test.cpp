@@ -8,6 +8,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
 
 #include "app/cli.h"
 #include "engine/report.h"
@@ -16,6 +20,8 @@
 #include "sim_fixture.h"
 #include "text/utf.h"
 #include "os/sys_child.h"
+#include "text/lower.h"
+#include "uninstallers.h"
 
 namespace zv {
 namespace {
@@ -220,6 +226,91 @@ TEST(ScenarioStandIns, TheUninstallerRemovesOnlyTheEntriesOfItsOwnCommand) {
   EXPECT_FALSE(m.key_exists(sim::Root::LocalMachine, uninstall + "O365ProPlusRetail - uk-ua"));
   for (const char* kept : {"O365ProPlusRetail - en-us", "VisioProRetail - en-us", "ContosoOffice9"}) {
     EXPECT_TRUE(m.key_exists(sim::Root::LocalMachine, uninstall + kept)) << kept;
+  }
+}
+
+// Every key (as "HKLM\\..." or "HKCU\\...") and every file-system entry of the
+// machine, by its lower-cased form (for comparison) with its own spelling.
+std::map<std::string, std::string> machine_entries(const sim::Machine& m) {
+  std::map<std::string, std::string> out;
+  std::function<void(sim::Root, const std::string&, const std::string&)> keys =
+      [&](sim::Root root, const std::string& path, const std::string& shown) {
+        for (const std::string& child : m.subkey_names(root, path)) {
+          const std::string below = path.empty() ? child : path + "\\" + child;
+          out.emplace(to_lower(shown + "\\" + below), shown + "\\" + below);
+          keys(root, below, shown);
+        }
+      };
+  keys(sim::Root::LocalMachine, "", "HKLM");
+  keys(sim::Root::CurrentUser, "", "HKCU");
+  for (const std::string& path : m.all_paths()) out.emplace(to_lower(path), path);
+  return out;
+}
+
+bool at_or_below(const std::string& entry, const std::set<std::string>& roots) {
+  for (const std::string& root : roots) {
+    if (entry == root || entry.starts_with(root + "\\")) return true;
+  }
+  return false;
+}
+
+// The machine after a live run, against the scenario's expectation file
+// live-<target>.txt (the one the Wine runs check too): what it says is gone
+// is gone and was there, what it says is kept is there, and nothing else was
+// removed or added. For a single product, what its Microsoft uninstallers
+// remove (uninstallers.txt) may go too.
+TEST_P(ScenarioTest, LiveRunsRemoveExactlyWhatTheExpectationFilesSay) {
+  for (const char* target : {"office", "visio", "project", "everything"}) {
+    const std::string dir = testing::scenario_dir(GetParam());
+    const std::string expectation = dir + "/live-" + target + ".txt";
+    if (!std::ifstream(expectation)) continue;
+    SCOPED_TRACE(expectation);
+    std::set<std::string> gone, kept, may_go;
+    const std::string lines = testing::read_test_file(expectation);
+    for (std::string_view line : testing::split_lines(lines)) {
+      if (line.empty() || line.front() == '#') continue;
+      const std::string path = to_lower(line.substr(line.find(' ') + 1));
+      (line.starts_with("gone ") ? gone : kept).insert(path);
+    }
+    std::set<std::string> may_go_by_uninstaller;
+    if (std::ifstream(dir + "/uninstallers.txt")) {
+      std::string error;
+      const auto runs = testing::parse_uninstallers(testing::read_test_file(dir + "/uninstallers.txt"), error);
+      ASSERT_TRUE(runs) << error;
+      for (const testing::UninstallerRun& run : *runs) {
+        if (run.family == target) {
+          for (const std::string& path : run.gone) may_go_by_uninstaller.insert(to_lower(path));
+        }
+      }
+    }
+    may_go = gone;
+    may_go.insert(may_go_by_uninstaller.begin(), may_go_by_uninstaller.end());
+    sim::Machine machine;
+    sim::SimInstall install(machine);
+    testing::load_scenario(machine, GetParam());
+    set_language(Language::English);
+    std::vector<std::string> args = {"z.exe", "/product", target};
+    const auto before = machine_entries(machine);
+    const RunReport run = run_with_report({.target = read_report_options(args, args, "").target, .dry_run = false});
+    EXPECT_EQ(run.outcome, RunOutcome::Completed) << run.text;
+    const auto after = machine_entries(machine);
+    for (const std::string& path : gone) {
+      EXPECT_TRUE(before.count(path)) << "not there before the run: " << path;
+      EXPECT_FALSE(after.count(path)) << "still there: " << path;
+    }
+    for (const std::string& path : kept) EXPECT_TRUE(after.count(path)) << "removed but must stay: " << path;
+    // ZV_LIVE_REMOVED=1 prints the outermost entries the run removed beyond
+    // what the uninstallers did, as "gone" lines (for writing such a file).
+    std::set<std::string> printed;
+    for (const auto& [entry, spelling] : before) {
+      if (after.count(entry)) continue;
+      EXPECT_TRUE(at_or_below(entry, may_go)) << "removed: " << spelling;
+      if (std::getenv("ZV_LIVE_REMOVED") && !at_or_below(entry, printed) && !at_or_below(entry, may_go_by_uninstaller)) {
+        printed.insert(entry);
+        std::printf("%s: gone %s\n", expectation.c_str(), spelling.c_str());
+      }
+    }
+    for (const auto& [entry, spelling] : after) EXPECT_TRUE(before.count(entry)) << "added: " << spelling;
   }
 }
 

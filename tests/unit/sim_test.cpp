@@ -2,6 +2,7 @@
 // seam relies on it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -290,14 +291,109 @@ TEST_F(SimMachineTest, PathFormsAndLongPaths) {
   m.add_file(deep + "\\f", 1);
   uint32_t attributes = 0;
   EXPECT_EQ(sys::get_file_attributes(w("\\\\?\\" + deep + "\\F"), attributes), 0u);
-  EXPECT_EQ(attributes, sys::file::attribute_normal);
-  EXPECT_EQ(sys::get_file_attributes(w(deep + "/f"), attributes), 0u);
+  EXPECT_EQ(attributes, sys::file::attribute_archive);
+  // The short form stops at MAX_PATH, counted on the resolved path.
+  EXPECT_EQ(sys::get_file_attributes(w(deep + "/f"), attributes), 206u);
+  const std::string at_259 = "C:\\" + std::string(256, 'p');
+  m.add_file(at_259, 1);
+  EXPECT_EQ(sys::get_file_attributes(w(at_259), attributes), 0u);
+  EXPECT_EQ(sys::get_file_attributes(w("C:\\x\\..\\" + at_259.substr(3)), attributes), 0u);
+  EXPECT_EQ(sys::get_file_attributes(w(at_259 + "q"), attributes), 206u);
   EXPECT_EQ(sys::get_file_attributes(w("C:\\" + std::string(32767, 'x')), attributes), 206u);
   EXPECT_EQ(sys::get_file_attributes(u"relative\\f", attributes), sys::err::path_not_found);
   EXPECT_EQ(sys::get_drive_type(u"C:\\"), sys::file::drive_fixed);
   EXPECT_EQ(sys::get_drive_type(u"Q:\\"), 1u);
   uint64_t free = 0;
   EXPECT_EQ(sys::get_disk_free_space_ex(u"Q:\\", free), sys::err::path_not_found);
+}
+
+// Outside the "\\?\" form Win32 trims a component's final dot and the last
+// component's final dots and blanks, and refuses a separator after a file
+// name; in that form every name is taken exactly.
+TEST_F(SimMachineTest, PathsAreReadAsWin32ReadsThem) {
+  m.add_file("C:\\Office\\WINWORD.EXE", 10);
+  m.add_file("C:\\Office\\trailingdot.", 20);
+  m.add_file("C:\\Office\\trailing blank ", 30);
+  m.add_folder("C:\\Office\\dotdir.");
+  struct Case {
+    const char* path;
+    uint32_t error;
+  };
+  const Case cases[] = {
+      {"C:\\Office\\WINWORD.EXE.", 0},
+      {"C:\\Office\\WINWORD.EXE . .", 0},
+      {"C:\\Office.\\WINWORD.EXE", 0},
+      {"C:\\Office\\WINWORD.EXE\\", sys::err::path_not_found},
+      {"C:\\Office\\WINWORD.EXE\\x", sys::err::path_not_found},
+      {"C:\\Office\\", 0},
+      {"C:\\Office\\trailingdot.", sys::err::file_not_found},
+      {"C:\\Office\\trailing blank ", sys::err::file_not_found},
+      {"C:\\Office\\dotdir.", sys::err::file_not_found},
+      {"\\\\?\\C:\\Office\\trailingdot.", 0},
+      {"\\\\?\\C:\\Office\\trailing blank ", 0},
+      {"\\\\?\\C:\\Office\\dotdir.", 0},
+      {"\\\\?\\C:\\Office\\WINWORD.EXE.", sys::err::file_not_found},
+      {"\\\\?\\C:\\Office\\WINWORD.EXE\\", sys::err::path_not_found},
+      {"\\\\?\\C:\\Office\\..\\Office\\WINWORD.EXE", sys::err::path_not_found},
+  };
+  for (const Case& c : cases) {
+    uint32_t attributes = 0;
+    EXPECT_EQ(sys::get_file_attributes(w(c.path), attributes), c.error) << c.path;
+  }
+  Wide full;
+  m.set_current_directory("C:\\Office");
+  for (const auto& [in, out] : std::vector<std::pair<const char*, const char*>>{
+           {"a.txt", "C:\\Office\\a.txt"},
+           {"..\\x\\.\\y. ", "C:\\x\\y"},
+           {"\\top", "C:\\top"},
+           {"D:rel", "D:\\rel"},
+           {"C:rel", "C:\\Office\\rel"},
+           {"C:/a/b/", "C:\\a\\b\\"},
+           {"\\\\?\\C:\\a.\\..", "\\\\?\\C:\\a.\\.."},
+       }) {
+    ASSERT_EQ(sys::get_full_path_name(w(in), full), 0u) << in;
+    EXPECT_EQ(wtf8_from_wide(full), out) << in;
+  }
+  EXPECT_EQ(sys::get_full_path_name(Wide(u"a\0b", 3), full), sys::err::invalid_name);
+}
+
+// Files created by the machine's own API, as scenario files and shell links,
+// carry the archive attribute like every file Windows creates; shell links
+// have the sizes the shell saves them with.
+TEST_F(SimMachineTest, FilesHaveTheArchiveAttributeAndLinksTheirSavedSize) {
+  m.add_file("C:\\a\\plain.txt", 1);
+  m.add_file("C:\\a\\readonly.txt", 1, sys::file::attribute_readonly);
+  m.add_file("C:\\a\\hidden.txt", 1, sys::file::attribute_hidden);
+  m.add_shell_link("C:\\a\\Word.lnk", "C:\\Program Files\\Microsoft Office\\root\\Office16\\WINWORD.EXE");
+  m.add_folder("C:\\a\\dir");
+  const std::pair<const char*, uint32_t> attributes[] = {
+      {"C:\\a\\plain.txt", 0x20}, {"C:\\a\\readonly.txt", 0x21}, {"C:\\a\\hidden.txt", 0x22},
+      {"C:\\a\\Word.lnk", 0x20},  {"C:\\a\\dir", 0x10},
+  };
+  for (const auto& [path, expected] : attributes) {
+    uint32_t got = 0;
+    EXPECT_EQ(sys::get_file_attributes(w(path), got), 0u);
+    EXPECT_EQ(got, expected) << path;
+  }
+  // The sizes of the same links saved through the shell (under Wine).
+  const std::pair<std::optional<std::string>, uint64_t> links[] = {
+      {std::nullopt, 80},
+      {"C:\\x.exe", 238},
+      {"C:\\windows", 246},
+      {"C:\\windows\\system32\\notepad.exe", 403},
+      {"C:\\users\\tester\\Documents\\Report 2024.docx", 484},
+      {"C:\\Program Files\\Microsoft Office\\root\\Office16\\EXCEL.EXE", 581},
+      {"C:\\Program Files (x86)\\Microsoft Office\\root\\Office16\\Some Very Long Folder Name\\Another One\\"
+       "ONENOTE.EXE",
+       842},
+      {"C:\\Програми\\Файл.exe", 324},
+  };
+  int i = 0;
+  for (const auto& [target, size] : links) {
+    const std::string path = "C:\\links\\" + std::to_string(i++) + ".lnk";
+    m.add_shell_link(path, target);
+    EXPECT_EQ(m.file_info(path)->size, size) << target.value_or("(none)");
+  }
 }
 
 TEST_F(SimMachineTest, FilesAreReadAndWrittenLikeTheSystem) {

@@ -11,6 +11,7 @@
 
 #include "text/language.h"
 #include "text/lower.h"
+#include "text/one_line.h"
 #include "text/utf.h"
 #include "text/winpath.h"
 
@@ -458,6 +459,25 @@ TEST(WinPath, ExtendedLength) {
       {"rooted", "\\" + name, "\\" + name},
       {"drive-relative", "C:" + name, "C:" + name},
       {"empty", "", ""},
+      // "." and ".." resolved first: the extended-length form takes them as names.
+      {"long with '..'", "C:\\zv\\out\\..\\out\\" + std::string(240, 'l') + ".txt",
+       "\\\\?\\C:\\zv\\out\\" + std::string(240, 'l') + ".txt"},
+      {"'..' never below the root", "C:\\..\\..\\" + name, "\\\\?\\C:\\" + name},
+      {"UNC '..' stops at the share", "\\\\srv\\sh\\..\\" + name, "\\\\?\\UNC\\srv\\sh\\" + name},
+      {"final separator kept", "C:\\" + name + "\\", "\\\\?\\C:\\" + name + "\\"},
+      // Names the short form would change.
+      {"final dot", "C:\\Office\\trailingdot.", "\\\\?\\C:\\Office\\trailingdot."},
+      {"final blank", "C:\\Office\\trailing blank ", "\\\\?\\C:\\Office\\trailing blank "},
+      {"folder with a final dot", "C:/Office/dotdir././f", "\\\\?\\C:\\Office\\dotdir.\\f"},
+      {"dot name gone with '..'", "C:\\a.\\..\\b", "C:\\a.\\..\\b"},
+      {"short with '.' and '..'", "C:\\x\\.\\y\\..\\z", "C:\\x\\.\\y\\..\\z"},
+      {"device name", "C:\\dev\\nul.txt", "\\\\?\\C:\\dev\\nul.txt"},
+      {"device name, blank before the dot", "C:\\dev\\Com1 .log", "\\\\?\\C:\\dev\\Com1 .log"},
+      {"superscript port", "C:\\dev\\LPT\xC2\xB9", "\\\\?\\C:\\dev\\LPT\xC2\xB9"},
+      {"no device", "C:\\dev\\com10\\console\\nul_x", "C:\\dev\\com10\\console\\nul_x"},
+      {"UNC final dot", "\\\\srv\\sh\\x.", "\\\\?\\UNC\\srv\\sh\\x."},
+      {"relative final dot", "x.", "x."},
+      {"extended final dot", "\\\\?\\C:\\x.", "\\\\?\\C:\\x."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -496,6 +516,26 @@ TEST(WinPath, LongestPath) {
 }
 
 // ---------------------------------------------------------------- language
+
+TEST(OneLine, ControlAndBidiCharactersBecomeTheMark) {
+  const std::string mark = "\xEF\xBF\xBD";
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain text", "plain text"},
+      {"a\r\nb", "a" + mark + mark + "b"},
+      {"tab\there", "tab" + mark + "here"},
+      {"nul\0x"s, "nul" + mark + "x"},
+      {"del\x7F", "del" + mark},
+      {"nel\xC2\x85 csi\xC2\x9B", "nel" + mark + " csi" + mark},
+      {"\xC2\xA0nbsp stays", "\xC2\xA0nbsp stays"},
+      {"rlo\u202Eexe.txt", "rlo" + mark + "exe.txt"},
+      {"\u202A\u202B\u202C\u202D", mark + mark + mark + mark},
+      {"\u2066\u2067\u2068\u2069", mark + mark + mark + mark},
+      {"\u2065\u206A\u2029 kept", "\u2065\u206A\u2029 kept"},
+      {"Офіс \u2192 x", "Офіс \u2192 x"},
+      {"lone \xED\xA0\x80 surrogate and \xFF byte", "lone \xED\xA0\x80 surrogate and \xFF byte"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(one_line_text(in), out) << in;
+}
 
 TEST(Language, SwitchIsSeenByTheNextText) {
   const Language before = current_language();

@@ -146,6 +146,75 @@ TEST_F(WineFiles, LongPathsReachTheSystemInExtendedForm) {
   EXPECT_FALSE(exists("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"));
 }
 
+// Names that the short form of a path changes: a final dot or blank is
+// trimmed there, a device name names the device. They are walked and removed
+// by their exact names, through the extended-length form.
+TEST_F(WineFiles, NamesTheShortFormCannotCarryAreRemoved) {
+  make_dir("Office");
+  make_dir("Office\\dotdir.");
+  write_file("Office\\trailingdot.", 11);
+  write_file("Office\\trailing blank ", 22);
+  write_file("Office\\dotdir.\\inner.dll", 33);
+  write_file("Office\\nul.txt", 44);
+  write_file("Office\\trailingdot", 5);
+  EXPECT_THAT(walk(path("Office")),
+              UnorderedElementsAre(Pair(path("Office\\trailingdot."), 11u), Pair(path("Office\\trailing blank "), 22u),
+                                   Pair(path("Office\\dotdir.\\inner.dll"), 33u), Pair(path("Office\\nul.txt"), 44u),
+                                   Pair(path("Office\\trailingdot"), 5u)));
+  EXPECT_THAT(list_subdirs(path("Office")), ElementsAre(path("Office\\dotdir.")));
+  EXPECT_TRUE(is_existing_file(path("Office\\trailing blank ")));
+  EXPECT_TRUE(delete_file(path("Office\\trailingdot.")).ok());
+  EXPECT_FALSE(exists("Office\\trailingdot."));
+  EXPECT_TRUE(exists("Office\\trailingdot"));
+  EXPECT_TRUE(remove_dir_tree(path("Office")));
+  EXPECT_FALSE(exists("Office"));
+}
+
+// What the simulation does with the short form too: a final dot or blank is
+// trimmed, a separator after a file name is refused; "." and ".." of a long
+// path are resolved before it takes the extended-length form.
+TEST_F(WineFiles, ShortFormPathsAreReadAsWin32ReadsThem) {
+  write_file("WINWORD.EXE", 10);
+  uint32_t attributes = 0;
+  EXPECT_EQ(sys::get_file_attributes(wide_from_wtf8(path("WINWORD.EXE.")), attributes), 0u);
+  EXPECT_EQ(sys::get_file_attributes(wide_from_wtf8(path("WINWORD.EXE . .")), attributes), 0u);
+  EXPECT_EQ(sys::get_file_attributes(wide_from_wtf8(path("WINWORD.EXE\\")), attributes),
+            static_cast<uint32_t>(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(sys::get_file_attributes(wide_from_wtf8("\\\\?\\" + path("WINWORD.EXE\\")), attributes),
+            static_cast<uint32_t>(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(sys::get_file_attributes(wide_from_wtf8(path("WINWORD.EXE\\x")), attributes),
+            static_cast<uint32_t>(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(sys::get_file_attributes(wide_from_wtf8("\\\\?\\" + path("WINWORD.EXE.")), attributes),
+            static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
+
+  const std::string name(240, 'l');
+  make_dir("out");
+  write_file("out\\" + name + ".txt", 3);
+  EXPECT_TRUE(is_existing_file(path("out\\..\\out\\" + name + ".txt")));
+  EXPECT_TRUE(delete_file(path("out\\.\\..\\out\\" + name + ".txt")).ok());
+  EXPECT_FALSE(exists("out\\" + name + ".txt"));
+}
+
+// Files get the archive attribute when they are made, as the simulation's do.
+TEST_F(WineFiles, NewFilesHaveTheArchiveAttribute) {
+  write_file("plain.txt", 1);
+  write_file("readonly.txt", 1);
+  write_file("hidden.txt", 1);
+  for (const auto& [name, flag] : {std::pair{"readonly.txt", FILE_ATTRIBUTE_READONLY},
+                                   std::pair{"hidden.txt", FILE_ATTRIBUTE_HIDDEN}}) {
+    const std::wstring p = extended(path(name));
+    ASSERT_TRUE(SetFileAttributesW(p.c_str(), GetFileAttributesW(p.c_str()) | flag));
+  }
+  make_dir("dir");
+  const std::pair<const char*, uint32_t> expected[] = {
+      {"plain.txt", 0x20}, {"readonly.txt", 0x21}, {"hidden.txt", 0x22}, {"dir", 0x10}};
+  for (const auto& [name, want] : expected) {
+    uint32_t got = 0;
+    EXPECT_EQ(sys::get_file_attributes(system_path(path(name)), got), 0u);
+    EXPECT_EQ(got, want) << name;
+  }
+}
+
 TEST_F(WineFiles, ExistingFileAndAttributes) {
   write_file("f.txt", 1, FILE_ATTRIBUTE_HIDDEN);
   make_dir("d");

@@ -131,8 +131,10 @@ TEST_F(WineMachine, ExplorerOfTheSessionHasOurAccount) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION stand_in{};
+  // Without a console of its own: Wine would give a hidden one a console
+  // host that can outlive the ended stand-in and keep the test's output open.
   ASSERT_TRUE(CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE,
-                             CREATE_NO_WINDOW, nullptr, nullptr, &si, &stand_in))
+                             DETACHED_PROCESS, nullptr, nullptr, &si, &stand_in))
       << GetLastError();
 
   auto pid = find_explorer();

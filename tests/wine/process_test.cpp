@@ -140,11 +140,11 @@ TEST_F(WineProcess, KillProcessLeavesAProcessWhoseImageIsNotTheListedOne) {
   CloseHandle(child.hProcess);
 }
 
-TEST_F(WineProcess, KillProcessOfAMissingPidGivesTheHresultTextAlone) {
+TEST_F(WineProcess, KillProcessOfAMissingPidGivesTheHresultText) {
   Status s = kill_process({"winword", 0xFFFFFFF0u});
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error(), hresult_text(0x80070057u));  // ERROR_INVALID_PARAMETER as HRESULT
-  EXPECT_FALSE(s.error().empty());
+  EXPECT_THAT(s.error(), ::testing::EndsWith(". (0x80070057)"));
   EXPECT_EQ(s.error().find("os error"), std::string::npos) << s.error();
 }
 

@@ -1,4 +1,6 @@
 // Registry routines against Wine's real registry.
+#include <winternl.h>
+
 #include <algorithm>
 
 #include "os/registry.h"
@@ -26,6 +28,7 @@ TEST_F(WineRegistry, ValuesReadAsTextByType) {
       {"multi_sz_empty_inner", REG_MULTI_SZ, std::wstring(L"a\0\0b\0\0", 6), "a\n\nb"},
       {"sz_trailing_nuls", REG_SZ, std::wstring(L"value\0\0\0", 8), "value"},
       {"sz_without_nul", REG_SZ, L"bare", "bare"},
+      {"sz_embedded_nul", REG_SZ, std::wstring(L"shown\0hidden\r\n\0", 15), "shown"},
       {"expand_sz_unexpanded", REG_EXPAND_SZ, std::wstring(L"%SystemRoot%\\x\0", 15),
        "%SystemRoot%\\x"},
       {"sz_unicode", REG_SZ, std::wstring(L"\u0444\u0430\u0439\u043b\0", 5), "файл"},
@@ -155,6 +158,116 @@ TEST_F(WineRegistry, DeleteKeyTreeWithEmptyPathTouchesNothing) {
   }
   EXPECT_TRUE(key_exists("Child"));
   EXPECT_TRUE(value_exists("", L"v"));
+}
+
+// The native API names keys by counted strings, so a key name may hold a NUL;
+// an unelevated user can make one in their own hive. Such a key, created
+// with NtCreateKey, with the calls that the Win32 functions cannot make.
+class NativeKey {
+ public:
+  using NtCreateKeyFn = LONG(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, ULONG, PUNICODE_STRING, ULONG,
+                                     PULONG);
+  using NtSetValueKeyFn = LONG(NTAPI*)(HANDLE, PUNICODE_STRING, ULONG, ULONG, PVOID, ULONG);
+  using NtDeleteKeyFn = LONG(NTAPI*)(HANDLE);
+
+  // Creates `name` (units as given, NULs included) below the open key.
+  NativeKey(HKEY parent, std::wstring name) : name_(std::move(name)) {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    create_ = reinterpret_cast<NtCreateKeyFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtCreateKey")));
+    set_ = reinterpret_cast<NtSetValueKeyFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtSetValueKey")));
+    delete_ = reinterpret_cast<NtDeleteKeyFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtDeleteKey")));
+    if (!create_ || !set_ || !delete_) return;
+    UNICODE_STRING counted{static_cast<USHORT>(name_.size() * sizeof(wchar_t)),
+                           static_cast<USHORT>(name_.size() * sizeof(wchar_t)), name_.data()};
+    OBJECT_ATTRIBUTES attributes{};
+    attributes.Length = sizeof attributes;
+    attributes.RootDirectory = parent;
+    attributes.ObjectName = &counted;
+    attributes.Attributes = OBJ_CASE_INSENSITIVE;
+    status_ = create_(&handle_, KEY_ALL_ACCESS, &attributes, 0, nullptr, 0, nullptr);
+  }
+  ~NativeKey() {
+    // Deleted by its handle: a Win32 deletion of the parent's tree would
+    // enumerate the name and, cut at the NUL, work on the parent again.
+    if (handle_) {
+      delete_(handle_);
+      CloseHandle(handle_);
+    }
+  }
+  bool created() const { return handle_ != nullptr && status_ == 0; }
+  LONG status() const { return status_; }
+  // A value whose name holds the units given, NULs included.
+  LONG set_text(std::wstring name, std::wstring text, HANDLE key = nullptr) {
+    UNICODE_STRING counted{static_cast<USHORT>(name.size() * sizeof(wchar_t)),
+                           static_cast<USHORT>(name.size() * sizeof(wchar_t)), name.data()};
+    text.push_back(L'\0');
+    return set_(key ? key : handle_, &counted, 0, REG_SZ, text.data(), static_cast<ULONG>(text.size() * sizeof(wchar_t)));
+  }
+
+ private:
+  std::wstring name_;
+  NtCreateKeyFn create_ = nullptr;
+  NtSetValueKeyFn set_ = nullptr;
+  NtDeleteKeyFn delete_ = nullptr;
+  HANDLE handle_ = nullptr;
+  LONG status_ = -1;
+};
+
+const std::wstring kNulName(L"\0VisioO365", 10);
+
+// A run stopped inside the test would leave the key behind, and the fixture's
+// own clean-up (a Win32 tree deletion) cannot remove it: it goes first here.
+class WineRegistryNul : public WineRegistry {
+ protected:
+  void SetUp() override {
+    HKEY parent = nullptr;
+    const std::wstring fixture = L"Software\\ZarvelinTest\\" + to_wstring(current_test_name());
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, fixture.c_str(), 0, KEY_ALL_ACCESS, &parent) == ERROR_SUCCESS) {
+      { NativeKey leftover(parent, kNulName); }
+      RegCloseKey(parent);
+    }
+    WineRegistry::SetUp();
+  }
+};
+
+TEST_F(WineRegistryNul, NamesWithANulAreSkippedAndNeverNameTheirParent) {
+  create_key("Visible");
+  set_text("", L"DisplayName", REG_SZ, std::wstring(L"the parent's value\0", 19));
+  HKEY parent = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, to_wstring(path()).c_str(), 0, KEY_ALL_ACCESS, &parent), ERROR_SUCCESS);
+  NativeKey nul_key(parent, kNulName);
+  ASSERT_TRUE(nul_key.created()) << std::hex << nul_key.status();
+  ASSERT_EQ(nul_key.set_text(L"DisplayName", L"Microsoft Visio"), 0);
+  ASSERT_EQ(nul_key.set_text(std::wstring(L"Display\0Name", 12), L"hidden", parent), 0);
+  RegCloseKey(parent);
+
+  // Wine keeps and enumerates the whole name, as Windows does.
+  std::vector<std::wstring> raw;
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, to_wstring(path()).c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[256];
+    DWORD length = 256;
+    if (RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    raw.emplace_back(name, length);
+  }
+  RegCloseKey(key);
+  EXPECT_THAT(raw, UnorderedElementsAre(kNulName, L"Visible"));
+
+  const std::string nul_path = path() + "\\" + std::string("\0VisioO365", 10);
+  EXPECT_THAT(list_subkeys(hkcu(), path()), ElementsAre("Visible"));
+  EXPECT_THAT(list_value_names(hkcu(), path()), ElementsAre("DisplayName"));
+  EXPECT_EQ(read_string_value(hkcu(), nul_path, "DisplayName"), std::nullopt);
+  EXPECT_EQ(read_string_value(hkcu(), path(), std::string("Display\0Name", 12)), std::nullopt);
+  EXPECT_EQ(delete_key_tree(hkcu(), nul_path).error(), "the path holds a NUL character");
+  EXPECT_EQ(delete_value(hkcu(), path(), std::string("Display\0Name", 12)).error(), "the path holds a NUL character");
+  sys::RegKey opened;
+  EXPECT_EQ(sys::reg_open_key_ex(hkcu(), wide_from_wtf8(nul_path), sys::reg::key_read, opened), ERROR_INVALID_NAME);
+  EXPECT_EQ(sys::reg_delete_tree(hkcu(), wide_from_wtf8(nul_path)), ERROR_INVALID_NAME);
+  EXPECT_EQ(sys::reg_delete_key_ex(hkcu(), wide_from_wtf8(nul_path), 0, 0), ERROR_INVALID_NAME);
+
+  EXPECT_TRUE(key_exists("Visible"));
+  EXPECT_TRUE(value_exists("", L"DisplayName"));
 }
 
 TEST_F(WineRegistry, PredefinedRootsWorkAsRoots) {

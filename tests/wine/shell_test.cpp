@@ -96,6 +96,30 @@ TEST_F(WineShell, FilesThatAreNoLinksFailToLoad) {
   EXPECT_TRUE(failed(read("Folder.lnk").load));
 }
 
+// The sizes of links the shell saves, which the simulation gives its links.
+TEST_F(WineShell, SavedLinksHaveTheSizesOfTheSimulationsLinks) {
+  const std::pair<const wchar_t*, uint64_t> links[] = {
+      {nullptr, 80},
+      {L"C:\\x.exe", 238},
+      {L"C:\\windows", 246},
+      {L"C:\\windows\\system32\\notepad.exe", 403},
+      {L"C:\\users\\tester\\Documents\\Report 2024.docx", 484},
+      {L"C:\\Program Files\\Microsoft Office\\root\\Office16\\EXCEL.EXE", 581},
+      {L"C:\\Program Files (x86)\\Microsoft Office\\root\\Office16\\Some Very Long Folder Name\\Another One\\"
+       L"ONENOTE.EXE",
+       842},
+      {L"C:\\\u041f\u0440\u043e\u0433\u0440\u0430\u043c\u0438\\\u0424\u0430\u0439\u043b.exe", 324},
+  };
+  int i = 0;
+  for (const auto& [target, size] : links) {
+    const std::string name = std::to_string(i++) + ".lnk";
+    make_link(name, target);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExW(to_wstring(path(name)).c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, size) << (target ? from_wstring(target) : "(none)");
+  }
+}
+
 TEST_F(WineShell, ObjectsAreIndependent) {
   make_link("A.lnk", L"C:\\A\\a.exe");
   make_link("B.lnk", L"C:\\B\\b.exe");

@@ -70,10 +70,10 @@ TEST_F(WineWmi, ComErrorTextPrefersTheErrorObject) {
   info->Release();
 
   // Taken once: the error object is the thread's last, then it is gone.
-  EXPECT_EQ(com_error_text(0x80041024u), "Provider is not capable of the attempted operation");
+  EXPECT_EQ(com_error_text(0x80041024u), "Provider is not capable of the attempted operation (0x80041024)");
   EXPECT_EQ(sys::take_com_error_description(), std::nullopt);
   EXPECT_EQ(com_error_text(0x80070005u), hresult_text(0x80070005u));
-  EXPECT_FALSE(hresult_text(0x80070005u).empty());
+  EXPECT_THAT(hresult_text(0x80070005u), ::testing::EndsWith(". (0x80070005)"));
 }
 
 }  // namespace

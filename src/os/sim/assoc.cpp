@@ -52,6 +52,7 @@ namespace zv::sys {
 
 uint32_t reg_set_string_value(const RegKey& key, WideView name, WideView text) {
   sim::Installed s("reg_set_string_value");
+  if (sim::holds_nul(name) || sim::holds_nul(text)) return err::invalid_name;
   sim::WriteTarget t;
   if (uint32_t rc = sim::write_target(*s, key, t)) return rc;
   const std::string subject = t.path + "\\" + wtf8_from_wide(name);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr uint64_t kDefaultFreeBytes = 100ull << 30;
 constexpr size_t kMaxPathUnits = 32767;
+constexpr size_t kMaxShortPathUnits = 260;  // MAX_PATH, the terminating NUL included
 constexpr int kMaxLinkDepth = 63;  // the system's limit of reparse points in one open
 
 constexpr uint32_t kErrNotSupported = sys::err::not_supported;
@@ -80,7 +81,25 @@ std::string path_text(char drive, const std::vector<Wide>& parts) {
   return text;
 }
 
-std::optional<ParsedPath> parse_path(WideView path, uint32_t& error) {
+namespace {
+
+// What Win32 does to one component of a path outside the extended-length
+// form before the file system sees it: a component followed by a separator
+// loses one final dot; the last one loses all its final dots and blanks
+// ("WINWORD.EXE." and "WINWORD.EXE " name WINWORD.EXE).
+Wide win32_component(WideView part, bool last) {
+  Wide out(part);
+  if (!last) {
+    if (!out.empty() && out.back() == u'.') out.pop_back();
+    return out;
+  }
+  while (!out.empty() && (out.back() == u'.' || out.back() == u' ')) out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+std::optional<ParsedPath> parse_path(WideView path, uint32_t& error, Names names) {
   error = sys::err::path_not_found;
   if (path.size() > kMaxPathUnits) {
     error = kErrFilenameTooLong;
@@ -88,6 +107,7 @@ std::optional<ParsedPath> parse_path(WideView path, uint32_t& error) {
   }
   const bool extended = starts_with(path, u"\\\\?\\");
   if (extended) path.remove_prefix(4);
+  const bool win32 = names == Names::Win32 && !extended;
   // Only drive paths: no UNC shares, no current directory.
   if (path.size() < 2 || path[1] != u':') return std::nullopt;
   ParsedPath out;
@@ -100,6 +120,7 @@ std::optional<ParsedPath> parse_path(WideView path, uint32_t& error) {
     size_t end = start;
     while (end < path.size() && !is_sep(path[end])) ++end;
     const WideView part = path.substr(start, end - start);
+    const bool last = end == path.size();
     start = end + 1;
     if (part.empty()) continue;
     if (!extended && part == u".") continue;
@@ -107,16 +128,27 @@ std::optional<ParsedPath> parse_path(WideView path, uint32_t& error) {
       if (!out.parts.empty()) out.parts.pop_back();
       continue;
     }
-    out.parts.emplace_back(part);
+    Wide name = win32 ? win32_component(part, last) : Wide(part);
+    if (name.empty()) continue;  // "C:\x\..." names C:\x
+    out.parts.push_back(std::move(name));
   }
+  // "C:\x\" names x as a folder only: with a file there the call fails.
+  out.trailing_separator = !out.parts.empty() && !path.empty() && is_sep(path.back());
   out.text = path_text(out.drive, out.parts);
+  // Outside the extended-length form a path is limited to MAX_PATH once it
+  // is resolved (Windows' default, long paths not enabled for the system).
+  if (win32 && wide_from_wtf8(out.text).size() >= kMaxShortPathUnits) {
+    error = kErrFilenameTooLong;
+    return std::nullopt;
+  }
   error = sys::err::success;
   return out;
 }
 
 ParsedPath parse_path_or_die(std::string_view path) {
   uint32_t error = 0;
-  auto parsed = parse_path(wide_from_wtf8(path), error);
+  // The machine's own entries are named exactly as given.
+  auto parsed = parse_path(wide_from_wtf8(path), error, Names::Exact);
   if (!parsed) fatal("not an absolute drive path: " + std::string(path));
   return *parsed;
 }
@@ -160,6 +192,9 @@ Resolved resolve(Machine::State& s, const ParsedPath& path, bool follow_final, i
     }
     r = std::move(t);
   }
+  // A separator after a file name: the file is taken for a folder on the way
+  // (ERROR_PATH_NOT_FOUND, as Wine and Windows' file calls give it).
+  if (path.trailing_separator && !r.node->is_directory()) r.error = sys::err::path_not_found;
   return r;
 }
 
@@ -207,6 +242,14 @@ void add_link(Machine::State& s, std::string_view path, std::string_view target,
   slot->link_target = std::string(target);
 }
 
+// The bytes of a file, or of every file below a folder (links count nothing).
+uint64_t total_size(const FileNode& node) {
+  if (node.is_link()) return 0;
+  uint64_t total = node.is_directory() ? 0 : node.size;
+  for (const auto& [folded, child] : node.children) total += total_size(*child);
+  return total;
+}
+
 void collect_paths(const FileNode& node, char drive, std::vector<Wide>& parts,
                    std::vector<std::string>& out) {
   for (const auto& [folded, child] : node.children) {
@@ -252,7 +295,10 @@ void Machine::add_file(std::string_view path, uint64_t size, uint32_t attributes
     slot->name = parsed.parts.back();
   }
   slot->size = size;
-  slot->attributes = attributes & ~(sys::file::attribute_directory | sys::file::attribute_normal);
+  // Like a file the program creates (and every file Windows creates), with
+  // the archive attribute.
+  slot->attributes = (attributes | sys::file::attribute_archive) &
+                     ~(sys::file::attribute_directory | sys::file::attribute_normal);
 }
 
 void Machine::add_junction(std::string_view path, std::string_view target) {
@@ -300,6 +346,14 @@ std::optional<std::vector<uint8_t>> Machine::file_contents(std::string_view path
   return bytes;
 }
 
+void Machine::remove_entry(std::string_view path) {
+  auto l = lock(*state_);
+  Resolved r = resolve(*state_, parse_path_or_die(path), false);
+  if (r.error != 0 || r.parent == nullptr) return;
+  state_->drives[r.drive].free_bytes += total_size(*r.node);
+  r.parent->children.erase(fold(r.node->name));
+}
+
 bool Machine::exists(std::string_view path) const { return file_info(path).has_value(); }
 
 std::optional<FileInfo> Machine::file_info(std::string_view path) const {
@@ -336,6 +390,7 @@ namespace {
 
 // Parses the path and checks the call's fault; the parsed path on success.
 uint32_t begin(sim::Machine::State& s, WideView path, sim::Call call, ParsedPath& out) {
+  if (sim::holds_nul(path)) return err::invalid_name;
   uint32_t error = 0;
   auto parsed = sim::parse_path(path, error);
   // A relative path ("name", "a\b"; not "\x" nor "C:x") resolves against
@@ -387,8 +442,12 @@ uint32_t find_first_file(WideView pattern, FindHandle& out, FindData& data) {
   const bool list = tail == u"*" || tail == u"*.*";
   if (!list && tail.find_first_of(u"*?<>\"") != WideView::npos) return sim::kErrNotSupported;
 
+  // The folder of a listing pattern ("C:\x\*") is the folder without the
+  // separator: listing below a file is ERROR_DIRECTORY, not a bad name.
+  WideView folder = pattern.substr(0, cut);
+  while (folder.size() > 3 && sim::is_sep(folder.back())) folder.remove_suffix(1);
   ParsedPath path;
-  if (uint32_t rc = begin(*s, list ? pattern.substr(0, cut) : pattern, sim::Call::FindFirstFile, path)) {
+  if (uint32_t rc = begin(*s, list ? folder : pattern, sim::Call::FindFirstFile, path)) {
     return rc;
   }
   sim::FindState state;
@@ -435,6 +494,36 @@ uint32_t entry(sim::Machine::State& s, WideView path, sim::Call call, bool follo
 }
 
 }  // namespace
+
+uint32_t get_full_path_name(WideView path, Wide& out) {
+  Installed s("get_full_path_name");
+  if (sim::holds_nul(path)) return err::invalid_name;
+  if (sim::starts_with(path, u"\\\\?\\") || sim::starts_with(path, u"\\\\.\\") ||
+      (path.size() >= 2 && sim::is_sep(path[0]) && sim::is_sep(path[1]))) {
+    out = Wide(path);  // device paths as they are; the simulation has no shares
+    return err::success;
+  }
+  const Wide& cwd = s->current_directory;
+  Wide full;
+  if (path.size() >= 2 && path[1] == u':') {
+    full = Wide(path);
+    if (path.size() == 2 || !sim::is_sep(path[2])) {  // "C:x": that drive's current folder
+      const bool same_drive = !cwd.empty() && sim::drive_letter(cwd[0]) == sim::drive_letter(path[0]);
+      full = (same_drive ? cwd : Wide(path.substr(0, 2))) + u"\\" + Wide(path.substr(2));
+    }
+  } else if (!path.empty() && sim::is_sep(path[0])) {
+    full = (cwd.empty() ? Wide(u"C:") : cwd.substr(0, 2)) + Wide(path);
+  } else {
+    if (cwd.empty()) return err::path_not_found;
+    full = cwd + u"\\" + Wide(path);
+  }
+  uint32_t error = 0;
+  auto parsed = sim::parse_path(full, error);
+  if (!parsed) return error;
+  out = wide_from_wtf8(parsed->text);
+  if (parsed->trailing_separator) out += u'\\';
+  return err::success;
+}
 
 uint32_t get_file_attributes(WideView path, uint32_t& attributes) {
   Installed s("get_file_attributes");
@@ -616,6 +705,7 @@ uint32_t write_file(const Handle& file, const uint8_t* data, uint32_t size, uint
 
 uint32_t get_drive_type(WideView root) {
   Installed s("get_drive_type");
+  if (sim::holds_nul(root)) return sim::kDriveNoRootDir;
   uint32_t error = 0;
   auto parsed = sim::parse_path(root, error);
   if (!parsed || !parsed->parts.empty()) return sim::kDriveNoRootDir;

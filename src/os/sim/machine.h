@@ -5,7 +5,10 @@
 // then looks at the machine and at its change log. Everything behaves like
 // Windows where the program can tell: registry names compare without regard to
 // case, subkeys enumerate in sorted (case-folded) order and values in creation
-// order, folder listings start with "." and ".." and are sorted, the clock is
+// order, folder listings start with "." and ".." and are sorted, file calls
+// read a path outside the "\\?\" form as Win32 does (a component's final dot
+// and the last component's final dots and blanks trimmed, a separator after a
+// file name refused with ERROR_PATH_NOT_FOUND), the clock is
 // virtual (a sleep advances it at once), and faults are scripted per call and
 // path. Paths and names are UTF-8/WTF-8 texts here; in file paths '\' and '/'
 // both separate, in registry paths only '\' does ('/' is a legal key name
@@ -184,12 +187,18 @@ class Machine {
   std::optional<std::vector<uint8_t>> value_data(Root root, std::string_view path,
                                                  std::string_view name) const;
   std::vector<std::string> subkey_names(Root root, std::string_view path) const;
+  // Removes a key with everything below it, as another program does (an
+  // uninstaller, say): not in the change log. Nothing happens when it is
+  // missing; a hive itself is never removed.
+  void remove_key(Root root, std::string_view path);
 
   // ---- Files (absolute paths, e.g. "C:\Program Files\X") ----
   // Creates the folder and every missing parent (a drive "C:" must exist or is
   // created as a fixed drive).
   void add_folder(std::string_view path, uint32_t attributes = 0);
-  // Creates the file (and its parent folders) with a size.
+  // Creates the file (and its parent folders) with a size. It has the archive
+  // attribute besides the ones given, as every file Windows creates. Names
+  // are taken exactly (a name may end in a dot or a blank).
   void add_file(std::string_view path, uint64_t size, uint32_t attributes = 0);
   // A directory junction at `path` pointing to the folder `target`.
   void add_junction(std::string_view path, std::string_view target);
@@ -206,6 +215,10 @@ class Machine {
   // A file's bytes (zeros beyond the bytes given, up to its size); absent
   // when there is no such file.
   std::optional<std::vector<uint8_t>> file_contents(std::string_view path) const;
+  // Removes a file, link or folder tree (a link, not what it points to), as
+  // another program does: not in the change log. Nothing happens when it is
+  // missing.
+  void remove_entry(std::string_view path);
   bool exists(std::string_view path) const;  // the entry itself, links not followed
   std::optional<FileInfo> file_info(std::string_view path) const;
   std::vector<std::string> all_paths() const;  // every entry, sorted
@@ -366,7 +379,9 @@ class Machine {
   // `target` exactly as IShellLinkW::SetPath was given it, or, without one, a
   // link to a shell-namespace item (GetPath gives S_FALSE and an empty text).
   // The file's bytes are the simulation's own link form: the link header's
-  // size and class id, then the target. The shell's link object loads only
+  // size and class id, then the target, then zeros up to the size the shell
+  // gives such a link when it saves it (238 bytes for "C:\x.exe", 80 without
+  // a target; more per component of the path). The shell's link object loads only
   // such files: any other file fails to load with E_FAIL, a folder with
   // E_ACCESSDENIED, a missing path with the HRESULT of its Win32 error. Faults:
   // Call::CreateShellLink (""), Call::LoadShellLink (the path as loaded),

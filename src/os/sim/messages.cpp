@@ -55,9 +55,10 @@ const std::map<uint32_t, const char*>& table() {
       {0x80010119u, "Security must be initialized before any interfaces are marshalled or "
                     "unmarshalled. It cannot be changed once initialized."},
       {0x80041001u, "The call failed."},
-      {0x80041002u, "The object could not be found."},
-      {0x80041003u, "The current user does not have permission to perform the action."},
-      {0x8004100Eu, "The namespace specified could not be found."},
+      // Like Wine's table, none for WBEM_E_NOT_FOUND (0x80041002),
+      // WBEM_E_ACCESS_DENIED (0x80041003), WBEM_E_INVALID_NAMESPACE
+      // (0x8004100E) and WBEM_E_INVALID_CLASS (0x80041010): failures with
+      // those codes are shown by their code alone.
   };
   return texts;
 }

@@ -218,6 +218,7 @@ const std::vector<ChildRecord>& Machine::children() const { return state_->child
 
 uint32_t launch_child(Machine::State& s, const sys::ChildSpec& child_spec, bool output_null,
                       const std::function<void(Process&)>& prepare, LaunchedChild& out) {
+  if (holds_nul(child_spec.program) || holds_nul(child_spec.command_line)) return sys::err::invalid_name;
   Wide program = child_spec.program;
   if (program.empty()) {
     const auto args = split_command_line(wtf8_from_wide(child_spec.command_line));

@@ -243,6 +243,13 @@ std::optional<std::vector<uint8_t>> Machine::value_data(Root root, std::string_v
   return v->data;
 }
 
+void Machine::remove_key(Root root, std::string_view path) {
+  auto l = lock(*state_);
+  const std::vector<Wide> parts = helper_parts(wide_from_wtf8(path));
+  if (parts.empty()) return;
+  if (std::shared_ptr<RegNode> node = find_key(state_->hive(root), parts)) detach(node);
+}
+
 std::vector<std::string> Machine::subkey_names(Root root, std::string_view path) const {
   auto l = lock(*state_);
   std::vector<std::string> names;
@@ -267,6 +274,7 @@ uint32_t reg_open_key_ex(const RegKey& root, WideView path, uint32_t access, Reg
   KeyRef k;
   std::vector<Wide> parts;
   uint32_t rc = sim::key_ref(*s, root, k);
+  if (rc == err::success && sim::holds_nul(path)) rc = err::invalid_name;
   if (rc == err::success) rc = sim::split_path(path, k.classes_root, parts);
   if (rc == err::success) {
     if (auto code = s->fault(sim::Call::RegOpenKey, sim::subject(k.path, parts))) rc = *code;
@@ -299,6 +307,7 @@ namespace {
 uint32_t usable_key(sim::Machine::State& s, const RegKey& key, sim::Call call, WideView name,
                     bool with_name, uint32_t access, KeyRef& k) {
   if (uint32_t rc = sim::key_ref(s, key, k); rc != err::success) return rc;
+  if (sim::holds_nul(name)) return err::invalid_name;
   const std::string subject = with_name ? sim::value_subject(k.path, name) : k.path;
   if (auto code = s.fault(call, subject)) return *code;
   if (k.node->deleted) return sim::kErrKeyDeleted;
@@ -408,6 +417,7 @@ namespace {
 uint32_t deletion_target(sim::Machine::State& s, const RegKey& root, WideView path, sim::Call call,
                          KeyRef& k, std::vector<Wide>& parts, std::string& subject) {
   if (uint32_t rc = sim::key_ref(s, root, k); rc != err::success) return rc;
+  if (sim::holds_nul(path)) return err::invalid_name;
   if (uint32_t rc = sim::split_path(path, k.classes_root, parts); rc != err::success) return rc;
   subject = sim::subject(k.path, parts);
   if (auto code = s.fault(call, subject)) return *code;

@@ -13,19 +13,22 @@ namespace {
 constexpr uint32_t kEAccessDenied = 0x80070005u;
 
 // The start of every link file: HeaderSize 0x4C and the link class id
-// {00021401-0000-0000-C000-000000000046}, as the shell writes them. What
-// follows is this simulation's own: at kBodyOffset one byte telling whether
-// the link holds a path, a 32-bit little-endian count of UTF-16 units and
-// the units, little-endian.
+// {00021401-0000-0000-C000-000000000046}, as the shell writes them, and at
+// 0x14 the link flags, whose bit 0 (HasLinkTargetIDList) tells whether the
+// link holds a path. What follows the header is this simulation's own: a
+// 32-bit little-endian count of UTF-16 units and the units, little-endian.
 constexpr uint8_t kHeader[20] = {0x4C, 0x00, 0x00, 0x00, 0x01, 0x14, 0x02, 0x00, 0x00, 0x00,
                                  0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+constexpr size_t kFlagsOffset = 0x14;
+constexpr uint8_t kHasPath = 0x01;
 constexpr size_t kBodyOffset = 0x4C;
 
 std::vector<uint8_t> encode_link(const std::optional<std::string>& target) {
   std::vector<uint8_t> bytes(kBodyOffset, 0);
   std::copy(std::begin(kHeader), std::end(kHeader), bytes.begin());
-  const Wide units = target ? wide_from_wtf8(*target) : Wide();
-  bytes.push_back(target ? 1 : 0);
+  if (!target) return bytes;
+  bytes[kFlagsOffset] = kHasPath;
+  const Wide units = wide_from_wtf8(*target);
   const uint32_t count = static_cast<uint32_t>(units.size());
   for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(count >> shift));
   for (char16_t unit : units) {
@@ -35,18 +38,47 @@ std::vector<uint8_t> encode_link(const std::optional<std::string>& target) {
   return bytes;
 }
 
+// The size of the link file that the shell saves for a target set with
+// IShellLinkW::SetPath (measured on the links Wine writes, which match the
+// layout Windows writes): the 76-byte header; the item list with the
+// computer's and the drive's items and one item per component of the path
+// (its name as ANSI and as UTF-16 with a fixed overhead); the link
+// information with the path as ANSI; the final 4 bytes. A link without a path
+// is the header and the final 4 bytes. ANSI names are taken as one byte per
+// UTF-16 unit (a single-byte code page).
+uint64_t saved_link_size(const std::optional<std::string>& target) {
+  constexpr uint64_t kHeaderSize = 76, kEnd = 4;
+  if (!target) return kHeaderSize + kEnd;
+  const Wide path = wide_from_wtf8(*target);
+  if (path.size() < 3 || path[1] != u':' || (path[2] != u'\\' && path[2] != u'/')) {
+    return kHeaderSize + 47 + path.size() + kEnd;  // no item list; not made by the scenarios
+  }
+  constexpr uint64_t kComputerItem = 20, kDriveItem = 25, kListSizeAndEnd = 4;
+  uint64_t items = kListSizeAndEnd + kComputerItem + kDriveItem;
+  size_t start = 3;
+  while (start < path.size()) {
+    size_t end = start;
+    while (end < path.size() && path[end] != u'\\' && path[end] != u'/') ++end;
+    const uint64_t units = end - start;
+    if (units > 0) items += 14 + ((units + 2) & ~uint64_t{1}) + 22 + 2 * (units + 1);
+    start = end + 1;
+  }
+  constexpr uint64_t kLinkInfo = 47;  // its header, the volume, the two NULs
+  return kHeaderSize + items + kLinkInfo + path.size() + kEnd;
+}
+
 // The target a link file holds: absent when the bytes are no link (the
 // outer optional), or when the link holds no path (the inner one).
 std::optional<std::optional<Wide>> decode_link(const FileNode& file) {
   const std::vector<uint8_t>& b = file.contents;
-  if (b.size() < kBodyOffset + 5 || file.size != b.size()) return std::nullopt;
+  if (b.size() < kBodyOffset || file.size != b.size()) return std::nullopt;
   if (!std::equal(std::begin(kHeader), std::end(kHeader), b.begin())) return std::nullopt;
-  const bool has_path = b[kBodyOffset] != 0;
+  if ((b[kFlagsOffset] & kHasPath) == 0) return std::optional<Wide>();
+  if (b.size() < kBodyOffset + 4) return std::nullopt;
   uint32_t count = 0;
-  for (int i = 0; i < 4; ++i) count |= static_cast<uint32_t>(b[kBodyOffset + 1 + i]) << (8 * i);
-  const size_t start = kBodyOffset + 5;
+  for (int i = 0; i < 4; ++i) count |= static_cast<uint32_t>(b[kBodyOffset + i]) << (8 * i);
+  const size_t start = kBodyOffset + 4;
   if ((b.size() - start) / 2 < count) return std::nullopt;
-  if (!has_path) return std::optional<Wide>();
   Wide units;
   for (uint32_t i = 0; i < count; ++i) {
     units.push_back(static_cast<char16_t>(b[start + 2 * i] | (b[start + 2 * i + 1] << 8)));
@@ -59,6 +91,9 @@ std::optional<std::optional<Wide>> decode_link(const FileNode& file) {
 void Machine::add_shell_link(std::string_view path, std::optional<std::string> target, uint32_t attributes) {
   auto l = lock(*state_);
   std::vector<uint8_t> bytes = encode_link(target);
+  // The simulation's own form is shorter than what the shell saves; zeros
+  // make up the difference, so that folders holding links have real sizes.
+  bytes.resize(std::max<uint64_t>(bytes.size(), saved_link_size(target)), 0);
   const uint64_t size = bytes.size();
   set_file_contents(path, std::move(bytes));
   add_file(path, size, attributes);
@@ -100,6 +135,7 @@ uint32_t shell_link_load(const ComObject& link, WideView path) {
   Installed s("shell_link_load");
   auto* object = link_object(*s, link);
   if (object == nullptr) return shell::e_invalidarg;
+  if (sim::holds_nul(path)) return hresult_of(err::invalid_name);
   uint32_t error = 0;
   auto parsed = sim::parse_path(path, error);
   const std::string subject = parsed ? parsed->text : wtf8_from_wide(path);

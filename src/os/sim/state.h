@@ -33,6 +33,11 @@ using sys::WideView;
 Wide fold(WideView name);
 bool same_name(std::string_view a, std::string_view b);  // WTF-8 texts
 
+// A name or path that the system's NUL-terminated strings could not carry
+// whole: the primitives refuse it with ERROR_INVALID_NAME, like every
+// primitive of the seam.
+inline bool holds_nul(WideView text) { return text.find(u'\0') != WideView::npos; }
+
 // "1234"
 std::string decimal(uint64_t value);
 // The upper-case drive letter, or 0 for anything else.
@@ -90,7 +95,13 @@ struct ParsedPath {
   char drive = 0;
   std::vector<Wide> parts;
   std::string text;
+  bool trailing_separator = false;  // "C:\x\": x must be a folder
 };
+
+// How the components of a path are read: as Win32 reads a path outside the
+// extended-length form (final dots and blanks trimmed), or exactly (the
+// machine's own entries, and every "\\?\" path).
+enum class Names { Win32, Exact };
 
 // ---- Processes --------------------------------------------------------------
 
@@ -342,7 +353,7 @@ inline std::unique_lock<std::recursive_mutex> lock(Machine::State& s) {
 // ---- Shared pieces of the areas ----------------------------------------------
 
 // Files (files.cpp).
-std::optional<ParsedPath> parse_path(WideView path, uint32_t& error);
+std::optional<ParsedPath> parse_path(WideView path, uint32_t& error, Names names = Names::Win32);
 
 // A program started by one of the process-creating primitives: its pid, its
 // script, and the path it was started from.

@@ -10,6 +10,7 @@
 namespace zv::sys {
 
 uint32_t reg_set_string_value(const RegKey& key, WideView name, WideView text) {
+  if (win::holds_nul(name) || win::holds_nul(text)) return ERROR_INVALID_NAME;
   std::vector<wchar_t> data(text.begin(), text.end());
   data.push_back(L'\0');
   const auto bytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));

@@ -9,6 +9,7 @@ namespace zv::sys {
 
 uint32_t start_program_with_window(WideView program, WideView command_line, Handle& process) {
   process.reset();
+  if (win::holds_nul(program) || win::holds_nul(command_line)) return ERROR_INVALID_NAME;
   const std::wstring application = win::wstr(program);
   // CreateProcessW may write into the command line: a private copy.
   std::vector<wchar_t> line(command_line.begin(), command_line.end());

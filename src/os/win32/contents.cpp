@@ -4,6 +4,7 @@
 namespace zv::sys {
 
 uint32_t open_file_for_reading(WideView path, Handle& out) {
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   out.reset();
   HANDLE h = CreateFileW(win::file_path(path).c_str(), GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -25,6 +26,7 @@ uint32_t read_file_at(const Handle& file, uint64_t offset, uint8_t* data, uint32
 }
 
 uint32_t create_file_for_writing(WideView path, Handle& out) {
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   out.reset();
   HANDLE h = CreateFileW(win::file_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -38,6 +38,7 @@ HANDLE open_path(WideView path, DWORD access, DWORD flags) {
 void find_close(uintptr_t find) { FindClose(reinterpret_cast<HANDLE>(find)); }
 
 uint32_t find_first_file(WideView pattern, FindHandle& out, FindData& data) {
+  if (win::holds_nul(pattern)) return ERROR_INVALID_NAME;
   out.reset();
   WIN32_FIND_DATAW fd{};
   HANDLE h = FindFirstFileExW(win::file_path(pattern).c_str(), FindExInfoBasic, &fd,
@@ -56,6 +57,7 @@ uint32_t find_next_file(const FindHandle& find, FindData& data) {
 }
 
 uint32_t get_file_attributes(WideView path, uint32_t& attributes) {
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   DWORD a = GetFileAttributesW(win::file_path(path).c_str());
   if (a == INVALID_FILE_ATTRIBUTES) return GetLastError();
   attributes = a;
@@ -63,6 +65,7 @@ uint32_t get_file_attributes(WideView path, uint32_t& attributes) {
 }
 
 uint32_t get_file_attributes_followed(WideView path, uint32_t& attributes) {
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   HANDLE h = open_path(path, 0, FILE_FLAG_BACKUP_SEMANTICS);
   if (h == INVALID_HANDLE_VALUE) return GetLastError();
   BY_HANDLE_FILE_INFORMATION info{};
@@ -77,6 +80,7 @@ uint32_t get_file_attributes_followed(WideView path, uint32_t& attributes) {
 }
 
 uint32_t get_attribute_tag(WideView path, uint32_t& attributes, uint32_t& reparse_tag) {
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   HANDLE h = open_path(path, FILE_READ_ATTRIBUTES,
                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
   if (h == INVALID_HANDLE_VALUE) return GetLastError();
@@ -93,16 +97,19 @@ uint32_t get_attribute_tag(WideView path, uint32_t& attributes, uint32_t& repars
 }
 
 uint32_t set_file_attributes(WideView path, uint32_t attributes) {
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   if (!SetFileAttributesW(win::file_path(path).c_str(), attributes)) return GetLastError();
   return err::success;
 }
 
 uint32_t delete_file(WideView path) {
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   if (!DeleteFileW(win::file_path(path).c_str())) return GetLastError();
   return err::success;
 }
 
 uint32_t delete_file_posix(WideView path) {
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   HANDLE h = open_path(path, DELETE, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
   if (h == INVALID_HANDLE_VALUE) return GetLastError();
   DispositionInfoEx info{kDispositionDelete | kDispositionPosixSemantics | kDispositionIgnoreReadonly};
@@ -113,6 +120,7 @@ uint32_t delete_file_posix(WideView path) {
 }
 
 uint32_t remove_directory(WideView path) {
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   if (!RemoveDirectoryW(win::file_path(path).c_str())) return GetLastError();
   return err::success;
 }
@@ -120,6 +128,7 @@ uint32_t remove_directory(WideView path) {
 // A SID or access list in binary form must be present: an empty one would be a
 // null owner or a null DACL (full access for everyone), never what is meant.
 uint32_t set_file_owner(WideView path, const SecurityId& owner) {
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   if (owner.bytes.empty()) return err::invalid_parameter;
   std::wstring p = win::file_path(path);
   return SetNamedSecurityInfoW(p.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
@@ -127,6 +136,7 @@ uint32_t set_file_owner(WideView path, const SecurityId& owner) {
 }
 
 uint32_t set_file_dacl_protected(WideView path, const AccessList& dacl) {
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   if (dacl.bytes.empty()) return err::invalid_parameter;
   std::wstring p = win::file_path(path);
   return SetNamedSecurityInfoW(

@@ -8,6 +8,7 @@ void reg_close_key(uintptr_t key) { RegCloseKey(win::hkey(RegKey(key, false))); 
 
 uint32_t reg_open_key_ex(const RegKey& root, WideView path, uint32_t access, RegKey& out) {
   out.reset();
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   HKEY key = nullptr;
   LSTATUS rc = RegOpenKeyExW(win::hkey(root), win::wstr(path).c_str(), 0, access, &key);
   if (rc == ERROR_SUCCESS) out = RegKey(win::to_value(key), true);
@@ -16,6 +17,7 @@ uint32_t reg_open_key_ex(const RegKey& root, WideView path, uint32_t access, Reg
 
 uint32_t reg_query_value_ex(const RegKey& key, WideView name, uint32_t& type, uint8_t* data,
                             uint32_t& size) {
+  if (win::holds_nul(name)) return ERROR_INVALID_NAME;
   DWORD t = 0;
   DWORD s = size;
   LSTATUS rc = RegQueryValueExW(win::hkey(key), win::wstr(name).c_str(), nullptr, &t, data, &s);
@@ -46,15 +48,18 @@ uint32_t reg_enum_value(const RegKey& key, uint32_t index, char16_t* name, uint3
 }
 
 uint32_t reg_delete_value(const RegKey& key, WideView name) {
+  if (win::holds_nul(name)) return ERROR_INVALID_NAME;
   return static_cast<uint32_t>(RegDeleteValueW(win::hkey(key), win::wstr(name).c_str()));
 }
 
 uint32_t reg_delete_key_ex(const RegKey& root, WideView path, uint32_t view, uint32_t reserved) {
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   return static_cast<uint32_t>(
       RegDeleteKeyExW(win::hkey(root), win::wstr(path).c_str(), view, reserved));
 }
 
 uint32_t reg_delete_tree(const RegKey& root, WideView path) {
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   return static_cast<uint32_t>(RegDeleteTreeW(win::hkey(root), win::wstr(path).c_str()));
 }
 

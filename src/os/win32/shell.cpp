@@ -32,6 +32,7 @@ uint32_t create_shell_link(ComObject& link) {
 }
 
 uint32_t shell_link_load(const ComObject& link, WideView path) {
+  if (win::holds_nul(path)) return static_cast<uint32_t>(HRESULT_FROM_WIN32(ERROR_INVALID_NAME));
   if (!link) return shell::e_invalidarg;
   IPersistFile* file = nullptr;
   HRESULT h = as<IShellLinkW>(link)->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));

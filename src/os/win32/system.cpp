@@ -5,15 +5,8 @@
 
 #include <vector>
 
-#include "text/utf.h"
-#include "text/winpath.h"
 
 namespace zv::sys {
-
-std::wstring win::file_path(WideView path) {
-  std::string extended = winpath::to_extended_length(wtf8_from_wide(path));
-  return wstr(wide_from_wtf8(extended));
-}
 
 std::optional<Wide> format_system_message(uint32_t code) {
   wchar_t* buffer = nullptr;
@@ -56,9 +49,29 @@ std::optional<Wide> get_environment_variable(WideView name) {
   }
 }
 
-uint32_t get_drive_type(WideView root) { return GetDriveTypeW(win::wstr(root).c_str()); }
+uint32_t get_full_path_name(WideView path, Wide& out) {
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
+  const std::wstring p = win::wstr(path);
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    DWORD got = GetFullPathNameW(p.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (got == 0) return GetLastError();
+    if (got < buffer.size()) {
+      out = win::from_wstr(buffer.data(), got);
+      return ERROR_SUCCESS;
+    }
+    buffer.resize(got);  // `got` is the size needed, NUL included
+  }
+  return ERROR_INSUFFICIENT_BUFFER;
+}
+
+uint32_t get_drive_type(WideView root) {
+  if (win::holds_nul(root)) return DRIVE_NO_ROOT_DIR;
+  return GetDriveTypeW(win::wstr(root).c_str());
+}
 
 uint32_t get_disk_free_space_ex(WideView path, uint64_t& total_free) {
+  if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   ULARGE_INTEGER free_bytes{};
   if (!GetDiskFreeSpaceExW(win::file_path(path).c_str(), nullptr, nullptr, &free_bytes)) {
     return GetLastError();

@@ -18,6 +18,11 @@ namespace zv::sys::win {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 wchar_t expected");
 
+// True when a seam text holds a NUL: as a NUL-terminated string the system
+// would see only the part before it (a key's parent, another file), so every
+// primitive refuses such a path or name with ERROR_INVALID_NAME.
+inline bool holds_nul(WideView text) { return text.find(u'\0') != WideView::npos; }
+
 // A NUL-terminated copy of a seam text as the system's wide string.
 inline std::wstring wstr(WideView text) {
   return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
@@ -28,8 +33,10 @@ inline Wide from_wstr(const wchar_t* text, size_t length) {
 }
 inline Wide from_wstr(const wchar_t* text) { return from_wstr(text, wcslen(text)); }
 
-// A path as handed to a file call: long paths in their extended-length form.
-std::wstring file_path(WideView path);
+// A path as handed to a file call, exactly as the portable code formed it
+// (system_path of os/files.h gives long paths and exact names their
+// extended-length form). NUL-terminated; see holds_nul.
+inline std::wstring file_path(WideView path) { return wstr(path); }
 
 // The HKEY of a registry handle. The predefined roots travel as their 32-bit
 // values (0x80000001 and so on); the system's own constants are those values

@@ -48,6 +48,7 @@ class LocalHandle {
 uint32_t create_process_captured(const ChildSpec& child_spec, Handle& process, Handle& output) {
   process.reset();
   output.reset();
+  if (win::holds_nul(child_spec.program) || win::holds_nul(child_spec.command_line)) return ERROR_INVALID_NAME;
   std::wstring program = win::wstr(child_spec.program);
   std::vector<wchar_t> command_line(child_spec.command_line.begin(), child_spec.command_line.end());
   command_line.push_back(L'\0');

@@ -2,8 +2,8 @@
 // knows only the services its service manager started with): "stop" and
 // "delete" of a service that exists as a key below
 // HKLM\SYSTEM\CurrentControlSet\Services. Exit codes as the real tool's:
-// 0, or 1060 when there is no such service. Every call is appended to
-// C:\zv\tools.log.
+// 0, 1060 when there is no such service, or the error of a failed deletion.
+// Every call is appended to C:\zv\tools.log.
 #include <windows.h>
 
 #include <cstdio>
@@ -32,9 +32,14 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring key = std::wstring(kServices) + argv[2];
   if (!service_exists(key)) return ERROR_SERVICE_DOES_NOT_EXIST;
   if (verb == L"stop") return 0;
-  if (verb == L"delete") return RegDeleteTreeW(HKEY_LOCAL_MACHINE, key.c_str()) == ERROR_SUCCESS &&
-                                        RegDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str()) == ERROR_SUCCESS
-                                    ? 0
-                                    : 1;
+  if (verb == L"delete") {
+    // RegDeleteTreeW with a subkey name removes that key too; the key is
+    // deleted once more only where it is still there. Like the real tool, the
+    // exit code is 0 once the service is gone, else the failing call's error.
+    LSTATUS rc = RegDeleteTreeW(HKEY_LOCAL_MACHINE, key.c_str());
+    if (rc == ERROR_SUCCESS && service_exists(key)) rc = RegDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str());
+    if (rc != ERROR_SUCCESS) return static_cast<int>(rc);
+    return service_exists(key) ? ERROR_ACCESS_DENIED : 0;
+  }
   return 1639;
 }

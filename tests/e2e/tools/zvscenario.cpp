@@ -125,8 +125,13 @@ int fill(const char* list_path) {
         break;
       case FileListEntry::Kind::Link: ok = make_folders(parent_of(entry.path)) && make_link(entry); break;
     }
+    // Added to the attributes the entry was made with (a new file has the
+    // archive attribute), as the simulation's loader does.
     DWORD attributes = (entry.readonly ? FILE_ATTRIBUTE_READONLY : 0) | (entry.hidden ? FILE_ATTRIBUTE_HIDDEN : 0);
-    if (ok && attributes != 0) ok = SetFileAttributesW(wide(entry.path).c_str(), attributes) != 0;
+    if (ok && attributes != 0) {
+      const std::wstring path = wide(entry.path);
+      ok = SetFileAttributesW(path.c_str(), GetFileAttributesW(path.c_str()) | attributes) != 0;
+    }
     if (!ok) {
       std::fprintf(stderr, "cannot make %s (error %lu)\n", entry.path.c_str(), GetLastError());
       return 1;
