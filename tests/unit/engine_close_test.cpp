@@ -156,7 +156,7 @@ TEST_F(CloseTest, AProcessIdReusedAfterTheSnapshotIsNotEnded) {
     StepRun run(c.target, false);
     m.reuse_pid_after(c.after, pid, c.successor);
     EXPECT_EQ(run.pass(),
-              Items{process_item(exe_stem(c.exe) + ".exe — The parameter is incorrect.", ItemKind::Failed)})
+              Items{process_item(exe_stem(c.exe) + ".exe — The parameter is incorrect. (0x80070057)", ItemKind::Failed)})
         << c.name;
     EXPECT_TRUE(m.process_running(pid)) << c.name;  // the successor runs on
     EXPECT_TRUE(m.changes().empty()) << c.name;

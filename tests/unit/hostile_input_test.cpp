@@ -93,7 +93,7 @@ TEST_F(HostileInputTest, AKeyNameWithANulNeverNamesItsParent) {
   EXPECT_TRUE(changes().empty());
 
   set_language(Language::English);
-  const RunReport live = run_with_report(ProductFamily::Visio, false, false);
+  const RunReport live = run_with_report({.target = ProductFamily::Visio, .dry_run = false});
   EXPECT_EQ(live.text.find("root's own value"), std::string::npos) << live.text;
   EXPECT_TRUE(m_.value_exists(Root::CurrentUser, root, "DisplayName"));
   EXPECT_TRUE(m_.key_exists(Root::CurrentUser, root + "\\OneDriveSetup.exe"));
@@ -110,7 +110,7 @@ TEST_F(HostileInputTest, OfficeFoldersGoWithFilesNamedOddly) {
     m_.add_file(office + "\\root\\Office16\\" + name, 1000);
   }
   set_language(Language::English);
-  const RunReport live = run_with_report(ProductFamily::Everything, false, false);
+  const RunReport live = run_with_report({.target = ProductFamily::Everything, .dry_run = false});
   EXPECT_NE(live.text.find("\r\n  folder: " + office + " ("), std::string::npos) << live.text;
   EXPECT_EQ(live.text.find("in use"), std::string::npos) << live.text;
   EXPECT_FALSE(m_.exists(office));

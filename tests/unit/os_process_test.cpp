@@ -94,7 +94,7 @@ TEST_F(ProcessTest, KillProcessEndsOnlyTheProgramTheSnapshotListed) {
     const Status killed = kill_process(*listed, c.listed_image);
     EXPECT_EQ(killed.ok(), c.ended) << c.name;
     if (!c.ended) {
-      EXPECT_EQ(killed.error(), "The parameter is incorrect.") << c.name;
+      EXPECT_EQ(killed.error(), "The parameter is incorrect. (0x80070057)") << c.name;
     }
     EXPECT_EQ(m.process_running(pid), !c.ended) << c.name;
     EXPECT_EQ(m.changes().empty(), !c.ended) << c.name;
@@ -102,7 +102,7 @@ TEST_F(ProcessTest, KillProcessEndsOnlyTheProgramTheSnapshotListed) {
   // An image that cannot be read cannot be checked: the process is left.
   const uint32_t unreadable = m_.add_process({"excel.exe", 1, "", "C:\\Office\\excel.exe"});
   m_.add_fault({sim::Call::QueryImageName, std::to_string(unreadable), sys::err::access_denied});
-  EXPECT_EQ(kill_process({"excel", unreadable}).error(), "Access is denied.");
+  EXPECT_EQ(kill_process({"excel", unreadable}).error(), "Access is denied. (0x80070005)");
   EXPECT_TRUE(m_.process_running(unreadable));
 }
 

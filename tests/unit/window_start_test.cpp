@@ -171,10 +171,9 @@ TEST_F(WindowStartTest, ARelaunchThatCannotStartShowsTheBox) {
 }
 
 TEST_F(WindowStartTest, TheOwnPathGoesToTheSystemWholeAndQuoted) {
-  // Blanks, and a path longer than the first buffer (MAX_PATH) holds.
-  std::string deep = "C:\\Program Files\\Zarvelin Tool";
-  while (deep.size() < 700) deep += "\\folder with blanks";
-  const std::string own = deep + "\\zarvelin.exe";
+  // Blanks: the path is the program to start and is quoted in the command
+  // line, so it can never be read as a shorter program.
+  const std::string own = "C:\\Program Files\\Zarvelin Tool\\folder with blanks\\zarvelin.exe";
   m_.set_self_image(own);
   m_.add_program(own, {});
   run_window(false, shell("boom"));
@@ -182,6 +181,21 @@ TEST_F(WindowStartTest, TheOwnPathGoesToTheSystemWholeAndQuoted) {
   EXPECT_EQ(m_.children()[0].program, own);
   EXPECT_EQ(m_.children()[0].command_line, "\"" + own + "\" --software");
   expect_no_box();
+}
+
+// Deeper than MAX_PATH the system starts no program (CreateProcessW takes no
+// long paths): the relaunch fails and the error box says why the window did
+// not open.
+TEST_F(WindowStartTest, AnOwnPathTheSystemCannotStartShowsTheBox) {
+  std::string deep = "C:\\Program Files\\Zarvelin Tool";
+  while (deep.size() < 700) deep += "\\folder with blanks";
+  const std::string own = deep + "\\zarvelin.exe";
+  m_.set_self_image(own);
+  m_.add_program(own, {});
+  run_window(false, shell("boom"));
+  EXPECT_TRUE(m_.children().empty());
+  ASSERT_EQ(m_.message_boxes().size(), 1u);
+  EXPECT_EQ(m_.message_boxes()[0].text, "The program window could not be opened.\n\nboom");
 }
 
 TEST_F(WindowStartTest, OwnPathAtTheBufferSizes) {
