@@ -158,7 +158,11 @@ class Prefix:
         parts = []
         for root, name in (("HKLM", "hklm"), ("HKCU", "hkcu")):
             out = "C:\\zv\\%s.reg" % name
-            check(self.wine("reg", "export", root, out, "/y") == 0, "reg export failed")
+            # Wine's reg.exe fails now and then on a busy machine, with no
+            # output; the export only looks, so it is tried again.
+            if self.wine("reg", "export", root, out, "/y") != 0:
+                print("reg export failed once, tried again:\n" + self.output_tail())
+                check(self.wine("reg", "export", root, out, "/y") == 0, "reg export failed:\n" + self.output_tail())
             with open(self.unix(out), "rb") as f:
                 text = f.read().decode("utf-16")
             os.unlink(self.unix(out))
