@@ -126,6 +126,14 @@ std::string build_command_line(std::string_view program, const std::vector<std::
   return line;
 }
 
+uint32_t start_explorer(std::string_view windows_folder, const std::vector<std::string>& arguments) {
+  const std::optional<std::string> program = winpath::join(windows_folder, "explorer.exe");
+  if (!program) return sys::err::path_not_found;
+  sys::Handle process;  // closed when it goes: nobody waits for Explorer
+  return sys::start_program_with_window(wide_from_wtf8(*program), wide_from_wtf8(build_command_line(*program, arguments)),
+                                        process);
+}
+
 Result<uint32_t> run_system_tool(std::string_view windows_folder, std::string_view tool,
                                  const std::vector<std::string>& arguments,
                                  uint32_t timeout_seconds) {

@@ -51,6 +51,11 @@ std::string quote_windows_argument(std::string_view arg);
 // The full command line: the quoted program, then the quoted arguments.
 std::string build_command_line(std::string_view program, const std::vector<std::string>& args);
 
+// Starts <windows folder>\explorer.exe with its normal window and the
+// arguments, without waiting for it; its handles are closed at once. 0, or
+// the start's error code.
+uint32_t start_explorer(std::string_view windows_folder, const std::vector<std::string>& arguments);
+
 // Exit code of the tool, or a failure text (start failure, polling failure,
 // or the time-out text of the moment's language).
 Result<uint32_t> run_system_tool(std::string_view windows_folder, std::string_view tool,
