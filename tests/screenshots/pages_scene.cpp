@@ -12,6 +12,7 @@
 #include "gui/app.h"
 #include "gui/views/main_view.h"
 #include "gui/views/tiles.h"
+#include "gui/views/views.h"
 #include "gui/workers.h"
 #include "scene.h"
 #include "text/language.h"
@@ -259,6 +260,28 @@ void about_pages(SceneContext& s) {
   s.shoot("notices-full");
 }
 
+// The footer alone, three times as large: the language button's letter
+// tiles at rest and half way through their slide, the desk lamp lit and
+// dark, a hovered button risen with its label darkened.
+void footer(SceneContext& s) {
+  ViewsApp* app = create_views_app(s);
+  if (!app) return;
+  gui::HeadlessWindow& w = s.window();
+  w.resize(720, 80);
+  app->paint = [](gui::AppState& st, gui::Ui& ui) { gui::draw_footer(st, ui); };
+  w.move_to(5, 5);
+  animate(s, 0.5);
+  s.shoot("rest");
+  // The pointer on "about", and the language switched a moment ago.
+  w.move_to(690, 43);
+  w.frame();
+  set_language(s.variant().language == Language::Ukrainian ? Language::English : Language::Ukrainian);
+  w.advance(0.125);
+  w.frame();
+  s.shoot("switching");
+}
+
+const SceneEntry kFooter({"footer", "the footer's buttons, three times as large", {3.0f}, &footer});
 const SceneEntry kMain({"main", "the idle page of the main panel in each of its cases", {1.0f}, &main_pages});
 const SceneEntry kConfirm({"confirm", "the confirmation page of every target, with open programs", {1.0f},
                            &confirm_pages});

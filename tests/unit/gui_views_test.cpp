@@ -138,7 +138,6 @@ class ViewsTest : public testing::AppWindowTest {
 
 struct Road {
   ProductFamily family;
-  int tile;
   const char* go;
   const char* confirm_title;
   std::vector<const char*> cards;
@@ -147,7 +146,7 @@ struct Road {
   const char* done;
 };
 
-class RoadTest : public ViewsTest {
+class RoadTest : public ViewsTest, public ::testing::WithParamInterface<Road> {
  protected:
   void road(const Road& r) {
     const bool single = r.family != ProductFamily::Everything;
@@ -237,30 +236,29 @@ class RoadTest : public ViewsTest {
   }
 };
 
-TEST_F(RoadTest, Office) {
-  road({ProductFamily::Office, 0, "Remove Office", "Remove Office?",
-        {"A Microsoft window will open", "The product key will be removed", "Other programs stay"}, "Excel, Word",
-        "Removing Office…", "Office is removed"});
-}
+const std::vector<const char*> kProductCards = {"A Microsoft window will open", "The product key will be removed",
+                                                "Other programs stay"};
+const Road kRoads[] = {
+    {ProductFamily::Office, "Remove Office", "Remove Office?", kProductCards, "Excel, Word", "Removing Office…",
+     "Office is removed"},
+    {ProductFamily::Visio, "Remove Visio", "Remove Visio?", kProductCards, "Visio", "Removing Visio…",
+     "Visio is removed"},
+    {ProductFamily::Project, "Remove Project", "Remove Project?", kProductCards, "Project", "Removing Project…",
+     "Project is removed"},
+    // The machine runs Windows 10: Explorer will restart.
+    {ProductFamily::Everything, "Remove everything", "Remove the whole Office family?",
+     {"Save your documents", "Have your key or account ready", "Explorer will restart"}, "Excel, Project, Visio, Word",
+     "Removing everything…", "Office is removed"},
+};
 
-TEST_F(RoadTest, Visio) {
-  road({ProductFamily::Visio, 1, "Remove Visio", "Remove Visio?",
-        {"A Microsoft window will open", "The product key will be removed", "Other programs stay"}, "Visio",
-        "Removing Visio…", "Visio is removed"});
-}
+TEST_P(RoadTest, OfOneRemoval) { road(GetParam()); }
 
-TEST_F(RoadTest, Project) {
-  road({ProductFamily::Project, 2, "Remove Project", "Remove Project?",
-        {"A Microsoft window will open", "The product key will be removed", "Other programs stay"}, "Project",
-        "Removing Project…", "Project is removed"});
-}
-
-TEST_F(RoadTest, Everything) {
-  // The machine runs Windows 10: Explorer will restart.
-  road({ProductFamily::Everything, 3, "Remove everything", "Remove the whole Office family?",
-        {"Save your documents", "Have your key or account ready", "Explorer will restart"}, "Excel, Project, Visio, Word",
-        "Removing everything…", "Office is removed"});
-}
+INSTANTIATE_TEST_SUITE_P(Targets, RoadTest, ::testing::ValuesIn(kRoads),
+                         [](const ::testing::TestParamInfo<Road>& param) {
+                           return std::string(param.param.family == ProductFamily::Everything
+                                                  ? "Everything"
+                                                  : gui::target_name(param.param.family));
+                         });
 
 // -- failed and abandoned uninstallers --------------------------------------------------
 
