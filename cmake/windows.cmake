@@ -11,6 +11,17 @@ target_compile_definitions(zv_os_win32 PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 # oleaut32, wbemuuid), property variants (propsys).
 target_link_libraries(zv_os_win32 PUBLIC advapi32 ole32 oleaut32 wbemuuid propsys uuid shell32 user32)
 
+# The real window: the Win32 shell and the Direct3D 12 renderer, with Dear
+# ImGui's DX12 backend (patched, see cmake/imgui-patches/). MinGW's d3d12.h
+# lacks a type the backend uses: our compatibility header is put in front.
+zv_layer(zv_gui_win32 OBJECT FOLDERS gui/win32 DEPS zv_gui)
+target_compile_definitions(zv_gui_win32 PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_sources(zv_gui_win32 PRIVATE ${ZV_IMGUI_DIR}/backends/imgui_impl_dx12.cpp)
+set_source_files_properties(${ZV_IMGUI_DIR}/backends/imgui_impl_dx12.cpp PROPERTIES
+  COMPILE_OPTIONS "-w;-include;${CMAKE_SOURCE_DIR}/src/gui/win32/d3d12_compat.h")
+target_include_directories(zv_gui_win32 SYSTEM PRIVATE ${ZV_IMGUI_DIR}/backends)
+target_link_libraries(zv_gui_win32 PUBLIC d3d12 dxgi d3dcompiler dwmapi user32 gdi32 shell32)
+
 # ---- The program ------------------------------------------------------------
 
 # A window program (no console), statically linked, with its manifest, icon
@@ -21,7 +32,7 @@ target_compile_options(zarvelin PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ZV_WINDOWS_W
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/assets/zarvelin.rc APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_SOURCE_DIR}/assets/zarvelin.manifest ${CMAKE_SOURCE_DIR}/assets/zarvelin.ico)
 target_include_directories(zarvelin PRIVATE ${CMAKE_SOURCE_DIR}/assets)
-target_link_libraries(zarvelin PRIVATE zv_app zv_os_win32)
+target_link_libraries(zarvelin PRIVATE zv_app zv_os_win32 zv_gui_win32)
 set_target_properties(zarvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # The linker's map tells which libraries went into the program: the notices
 # test checks that each has its notice.
@@ -38,6 +49,20 @@ target_link_libraries(zvscenario PRIVATE zv_app zv_os_win32)
 add_executable(zvlive ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvlive.cpp)
 target_compile_options(zvlive PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_libraries(zvlive PRIVATE zv_app zv_os_win32)
+# The real window's tests: a test window of the shell, and a looker at the
+# prefix's windows (close, restore, state, a message box's text).
+add_executable(zvwindow WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvwindow.cpp)
+target_compile_options(zvwindow PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_options(zvwindow PRIVATE -municode)
+target_link_libraries(zvwindow PRIVATE zv_app zv_gui_win32 zv_os_win32)
+add_executable(zvrenderer WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvrenderer.cpp)
+target_include_directories(zvrenderer PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(zvrenderer PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_options(zvrenderer PRIVATE -municode)
+target_link_libraries(zvrenderer PRIVATE zv_app zv_gui_win32 zv_os_win32)
+add_executable(zvwin ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvwin.cpp)
+target_compile_options(zvwin PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_options(zvwin PRIVATE -municode)
 # Stand-ins for System32 tools that Wine has only as stubs.
 foreach(tool zvsc zvschtasks)
   add_executable(${tool} ${CMAKE_SOURCE_DIR}/tests/e2e/tools/${tool}.cpp)
@@ -52,7 +77,7 @@ target_include_directories(zvuninstaller PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE
 target_compile_options(zvuninstaller PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_options(zvuninstaller PRIVATE -municode -s)
 target_link_libraries(zvuninstaller PRIVATE zv_app zv_os_win32)
-set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstaller PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
+set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstaller zvwindow zvwin zvrenderer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
 
 # ---- Wine tests -------------------------------------------------------------
 
@@ -96,11 +121,16 @@ foreach(tool_source ${ZV_TEST_TOOLS})
   list(APPEND ZV_TEST_TOOL_TARGETS ${tool})
 endforeach()
 
+# The window start's tool relaunches itself the program's way.
+target_include_directories(zvtool_relaunch PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_options(zvtool_relaunch PRIVATE -municode)
+target_link_libraries(zvtool_relaunch PRIVATE zv_app zv_gui_win32 zv_os_win32)
+
 file(GLOB ZV_WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
 add_executable(wine_tests ${ZV_WINE_TESTS})
 target_include_directories(wine_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
 target_compile_options(wine_tests PRIVATE ${ZV_WINDOWS_WARNINGS})
-target_link_libraries(wine_tests PRIVATE zv_app zv_os_win32 GTest::gmock GTest::gtest_main)
+target_link_libraries(wine_tests PRIVATE zv_app zv_gui_win32 zv_os_win32 GTest::gmock GTest::gtest_main)
 add_dependencies(wine_tests ${ZV_TEST_TOOL_TARGETS})
 set_target_properties(wine_tests ${ZV_TEST_TOOL_TARGETS} PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
@@ -138,3 +168,14 @@ set_tests_properties(e2e.scenario.c2r365 e2e.scenario.msi2016 e2e.scenario.lefto
 
 # Every library linked into the program has its notice in the About view.
 add_test(NAME notices.linked COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/notices.py check ${CMAKE_BINARY_DIR}/zarvelin.map)
+
+# The real window under Wine, on an X server of the tests' own with lavapipe
+# (tests/e2e/window_e2e.py): the shell's commands on a test window, the
+# program's window, and the start-failure road without any Vulkan driver.
+set(ZV_WINDOW_E2E)
+foreach(what shell shell-2x program start-failure own-path device)
+  add_test(NAME e2e.window.${what}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/window_e2e.py --build ${CMAKE_BINARY_DIR} ${what})
+  list(APPEND ZV_WINDOW_E2E e2e.window.${what})
+endforeach()
+set_tests_properties(${ZV_WINDOW_E2E} PROPERTIES TIMEOUT 600 RESOURCE_LOCK e2e-base)

@@ -13,6 +13,10 @@ packages=(
   # that stand for a Windows fonts folder (tests/support/windows-fonts.txt).
   libopengl-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev
   fonts-liberation fonts-dejavu-core fonts-wine
+  # The real window under Wine: a virtual X server, pointer and key input,
+  # screen dumps, and the Vulkan loader with the libraries that lavapipe
+  # (fetched by third-party.sh) links against.
+  xvfb xdotool x11-apps libvulkan1 mesa-vulkan-drivers
 )
 
 missing=()

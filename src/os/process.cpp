@@ -1,5 +1,7 @@
 #include "os/process.h"
 
+#include <algorithm>
+
 #include "os/sys_child.h"
 #include "text/language.h"
 #include "text/lower.h"
@@ -132,6 +134,22 @@ uint32_t start_explorer(std::string_view windows_folder, const std::vector<std::
   sys::Handle process;  // closed when it goes: nobody waits for Explorer
   return sys::start_program_with_window(wide_from_wtf8(*program), wide_from_wtf8(build_command_line(*program, arguments)),
                                         process);
+}
+
+std::optional<std::string> own_executable_path() {
+  // MAX_PATH first; a long-path-aware program may live deeper, up to the
+  // longest path the system has (32,767 units).
+  constexpr uint32_t kLongest = 32768;
+  for (uint32_t capacity = 260;; capacity = std::min(capacity * 2, kLongest)) {
+    std::u16string buffer(capacity, u'\0');
+    uint32_t length = 0;
+    const uint32_t rc = sys::get_module_file_name(buffer.data(), capacity, length);
+    if (rc == sys::err::success && length > 0) {
+      buffer.resize(length);
+      return wtf8_from_wide(buffer);
+    }
+    if (rc != sys::err::insufficient_buffer || capacity == kLongest) return std::nullopt;
+  }
 }
 
 Result<uint32_t> run_system_tool(std::string_view windows_folder, std::string_view tool,

@@ -56,6 +56,10 @@ std::string build_command_line(std::string_view program, const std::vector<std::
 // the start's error code.
 uint32_t start_explorer(std::string_view windows_folder, const std::vector<std::string>& arguments);
 
+// The program's own executable path (WTF-8), read with a buffer that grows
+// until the path fits; absent when the system cannot give it.
+std::optional<std::string> own_executable_path();
+
 // Exit code of the tool, or a failure text (start failure, polling failure,
 // or the time-out text of the moment's language).
 Result<uint32_t> run_system_tool(std::string_view windows_folder, std::string_view tool,

@@ -325,6 +325,11 @@ uint32_t create_process(const ChildSpec& child_spec, Handle& process);
 // GetCommandLineW split by CommandLineToArgvW (the program's own path first).
 std::vector<Wide> command_line_arguments();
 
+// GetModuleFileNameW(nullptr, buffer, capacity): the program's own path.
+// `length` receives the UTF-16 units written (without the NUL); a path that
+// does not fit is cut and the call gives ERROR_INSUFFICIENT_BUFFER.
+uint32_t get_module_file_name(char16_t* buffer, uint32_t capacity, uint32_t& length);
+
 // GetUserDefaultUILanguage, GetUserDefaultLCID, GetUserGeoID(GEOCLASS_NATION).
 uint16_t get_user_default_ui_language();
 uint32_t get_user_default_lcid();

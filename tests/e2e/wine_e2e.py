@@ -71,7 +71,7 @@ class Prefix:
                     os.unlink(os.path.join(base, "dosdevices", drive))
         return base
 
-    def create(self):
+    def copy_base(self):
         base = Prefix.base(self.build)
         shutil.rmtree(self.path, ignore_errors=True)
         os.makedirs(os.path.dirname(self.path), exist_ok=True)
@@ -81,6 +81,13 @@ class Prefix:
         for reg in ("system.reg", "user.reg", "userdef.reg"):
             os.unlink(os.path.join(self.path, reg))
             shutil.copy2(os.path.join(base, reg), os.path.join(self.path, reg))
+
+    def prepare(self):
+        """What a kind of prefix changes before its first Wine process."""
+
+    def create(self):
+        self.copy_base()
+        self.prepare()
         self.start()
         os.makedirs(self.unix("C:\\zv"), exist_ok=True)
         for tool in ("zarvelin.exe", os.path.join("e2e-tools", "zvscenario.exe"),
@@ -461,7 +468,8 @@ def main():
     parser.add_argument("target", nargs="?")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
-    try:
+
+    def chosen():
         if args.what == "scenario":
             test_scenario(build, args.name)
         elif args.what == "options":
@@ -470,6 +478,13 @@ def main():
             test_live(build, args.name, args.target)
         else:
             demo(build, args.name or "c2r365")
+    return outcome(chosen)
+
+
+def outcome(test):
+    """Runs a test: exit code 0, or 1 with the failure printed."""
+    try:
+        test()
     except Failure as failure:
         print("FAILED: %s" % failure)
         return 1

@@ -165,6 +165,7 @@ std::string_view call_name(Call call) {
     case Call::GetLinkPath: return "GetLinkPath";
     case Call::RegSetValue: return "RegSetValue";
     case Call::ChangeNotify: return "ChangeNotify";
+    case Call::ModuleFileName: return "ModuleFileName";
   }
   return "?";
 }

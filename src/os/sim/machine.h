@@ -92,6 +92,7 @@ enum class Call {
   GetLinkPath,       // the loaded link file's path (IShellLinkW::GetPath)
   RegSetValue,       // "<key path>\<value name>" (RegSetValueExW)
   ChangeNotify,      // the event in hex, "0x08000000" (SHChangeNotify; never fails)
+  ModuleFileName,    // "" (GetModuleFileNameW of the program itself)
 };
 
 // The call's name as the change log writes it ("RegDeleteTree").
@@ -244,6 +245,9 @@ class Machine {
   // The program's own command line (GetCommandLineW); by default its quoted
   // image path alone.
   void set_command_line(std::string_view command_line);
+  // The program's own executable path (GetModuleFileNameW, its image path);
+  // the command line is left as it is.
+  void set_self_image(std::string_view path);
   // The program's current directory: file calls given a relative path resolve
   // it against this folder, as Windows does (by default there is none, and a
   // relative path is never found).

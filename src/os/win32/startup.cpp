@@ -16,6 +16,15 @@ std::vector<Wide> command_line_arguments() {
   return args;
 }
 
+uint32_t get_module_file_name(char16_t* buffer, uint32_t capacity, uint32_t& length) {
+  SetLastError(ERROR_SUCCESS);
+  length = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(buffer), capacity);
+  if (length == 0) return GetLastError();
+  // A cut path fills the buffer; older systems do not set the error then.
+  if (length >= capacity) return ERROR_INSUFFICIENT_BUFFER;
+  return ERROR_SUCCESS;
+}
+
 uint16_t get_user_default_ui_language() { return GetUserDefaultUILanguage(); }
 
 uint32_t get_user_default_lcid() { return GetUserDefaultLCID(); }
