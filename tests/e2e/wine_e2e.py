@@ -33,8 +33,11 @@ REPORT_CASES = [
 ]
 
 # Registry trees that Wine itself keeps changing while programs run; they say
-# nothing about what the program did.
+# nothing about what the program did (Wine's console keeps its settings in
+# HKCU\Console once a program opens a console window: an uninstaller that
+# the window starts does).
 VOLATILE_KEYS = (
+    "[HKEY_CURRENT_USER\\Console",
     "[HKEY_CURRENT_USER\\Software\\Wine",
     "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Session Manager\\Environment",
     "[HKEY_LOCAL_MACHINE\\Software\\Wine",
@@ -91,7 +94,8 @@ class Prefix:
         self.start()
         os.makedirs(self.unix("C:\\zv"), exist_ok=True)
         for tool in ("zarvelin.exe", os.path.join("e2e-tools", "zvscenario.exe"),
-                     os.path.join("e2e-tools", "zvlive.exe"), os.path.join("e2e-tools", "zvuninstaller.exe")):
+                     os.path.join("e2e-tools", "zvlive.exe"), os.path.join("e2e-tools", "zvuninstaller.exe"),
+                     os.path.join("e2e-tools", "zvidle.exe")):
             shutil.copy2(os.path.join(self.build, tool), self.unix("C:\\zv"))
         # Our stand-ins for the System32 tools that Wine has only as stubs
         # (replacing, not changing, the base prefix's hard-linked files).
@@ -287,10 +291,11 @@ def as_file(path):
     return path[3:].replace("\\", "/").upper()
 
 
-def test_live(build, scenario, target):
-    """A live run of zvlive.exe: what the expectation file says is gone is
-    gone (and was there before), what it says is kept is still there, and
-    nothing else was removed or added."""
+def live_failures(scenario, target, before, after):
+    """What a live run of the target left that its expectation file
+    (tests/scenarios/<scenario>/live-<target>.txt) does not allow: what it
+    says is gone must be gone (and have been there before), what it says is
+    kept must still be there, and nothing else may be removed or added."""
     expect_path = os.path.join(SCENARIOS, scenario, "live-%s.txt" % target)
     gone, kept = [], []
     with open(expect_path, encoding="utf-8") as f:
@@ -300,17 +305,54 @@ def test_live(build, scenario, target):
                 continue
             word, _, path = line.partition(" ")
             (gone if word == "gone" else kept).append(path)
+    failures = []
+    keys_before = registry_keys(before[0]) | registry_keys(before[1])
+    keys_after = registry_keys(after[0]) | registry_keys(after[1])
+    files_before, files_after = file_paths(before[2]), file_paths(after[2])
+    gone_keys = [as_key(p) for p in gone if p.startswith("HK")]
+    gone_files = [as_file(p) for p in gone if not p.startswith("HK")]
+    for path in gone:
+        key = path.startswith("HK")
+        name = as_key(path) if key else as_file(path)
+        was, now = (keys_before, keys_after) if key else (files_before, files_after)
+        if name not in was:
+            failures.append("not there before the run: %s" % path)
+        elif name in now:
+            failures.append("still there: %s" % path)
+    for path in kept:
+        key = path.startswith("HK")
+        name = as_key(path) if key else as_file(path)
+        if name not in (keys_after if key else files_after):
+            failures.append("removed but must stay: %s" % path)
+    for name in sorted(keys_before - keys_after):
+        if not any(name == g or name.startswith(g + "\\") for g in gone_keys):
+            failures.append("key removed that no step should touch: %s" % name)
+    for name in sorted(files_before - files_after):
+        if not any(name == g or name.startswith(g + "/") for g in gone_files):
+            failures.append("file removed that no step should touch: %s" % name)
+    for name in sorted((keys_after - keys_before) | (files_after - files_before)):
+        failures.append("added: %s" % name)
+    return failures
+
+
+def run_live(prefix, target, report="C:\\zv\\live.txt"):
+    """A live run of zvlive.exe, started where an elevated prompt starts (so
+    a program named without a folder would be found there): its exit code
+    and its report (without the byte-order mark)."""
+    code = prefix.wine("C:\\zv\\zvlive.exe", target, report, timeout=900, cwd="C:\\windows\\system32")
+    return code, read_report(prefix.unix(report)).decode("utf-8")
+
+
+def test_live(build, scenario, target):
+    """A live run of zvlive.exe: the machine afterwards holds what the
+    expectation file says."""
     prefix = Prefix(build, "live-%s-%s" % (scenario, target))
     prefix.create()
     try:
         prefix.load(scenario)
         before = prefix.snapshot()
-        # Started where an elevated prompt starts, so a program named without
-        # a folder would be found there.
-        code = prefix.wine("C:\\zv\\zvlive.exe", target, "C:\\zv\\live.txt", timeout=900,
-                           cwd="C:\\windows\\system32")
+        code, report = run_live(prefix, target)
         after = prefix.snapshot()
-        report = read_report(prefix.unix("C:\\zv\\live.txt")).decode("utf-8")
         log = prefix.unix("C:\\zv\\tools.log")
         if os.path.exists(log):
             with open(log, encoding="utf-8") as f:
@@ -318,37 +360,11 @@ def test_live(build, scenario, target):
                     line for line in f if line.startswith("uninstaller"))
         if os.environ.get("ZV_LIVE_REMOVED"):
             print("\n".join(removed_roots(before, after)))
-        failures = []
+        failures = live_failures(scenario, target, before, after)
         if code != 0:
-            failures.append("zvlive exit code %d" % code)
-        keys_before = registry_keys(before[0]) | registry_keys(before[1])
-        keys_after = registry_keys(after[0]) | registry_keys(after[1])
-        files_before, files_after = file_paths(before[2]), file_paths(after[2])
-        gone_keys = [as_key(p) for p in gone if p.startswith("HK")]
-        gone_files = [as_file(p) for p in gone if not p.startswith("HK")]
-        for path in gone:
-            key = path.startswith("HK")
-            name = as_key(path) if key else as_file(path)
-            was, now = (keys_before, keys_after) if key else (files_before, files_after)
-            if name not in was:
-                failures.append("not there before the run: %s" % path)
-            elif name in now:
-                failures.append("still there: %s" % path)
-        for path in kept:
-            key = path.startswith("HK")
-            name = as_key(path) if key else as_file(path)
-            if name not in (keys_after if key else files_after):
-                failures.append("removed but must stay: %s" % path)
-        for name in sorted(keys_before - keys_after):
-            if not any(name == g or name.startswith(g + "\\") for g in gone_keys):
-                failures.append("key removed that no step should touch: %s" % name)
-        for name in sorted(files_before - files_after):
-            if not any(name == g or name.startswith(g + "/") for g in gone_files):
-                failures.append("file removed that no step should touch: %s" % name)
-        for name in sorted((keys_after - keys_before) | (files_after - files_before)):
-            failures.append("added: %s" % name)
+            failures.insert(0, "zvlive exit code %d" % code)
         check(not failures, "\n".join(failures) + "\n--- report:\n" + report)
-        print("%s %s: live run as expected (%d gone, %d kept)" % (scenario, target, len(gone), len(kept)))
+        print("%s %s: live run as expected" % (scenario, target))
     finally:
         prefix.close()
 
