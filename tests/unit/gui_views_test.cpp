@@ -26,6 +26,7 @@
 #include "gui/views/about_view.h"
 #include "gui/views/main_view.h"
 #include "gui/views/views.h"
+#include "gui/widgets/text.h"
 #include "gui/workers.h"
 #include "gui_test_app.h"
 #include "os/sim/machine.h"
@@ -1051,6 +1052,19 @@ TEST(FullText, TheLicenceIsOneLabelWrappedAtTheAreasWidthWithRows19Apart) {
   }
   EXPECT_GT(next_rows, 3u) << "wrapped rows follow each other";
   for (const testing::DrawnText& t : texts) EXPECT_LE(t.right, 500.5f);
+}
+
+TEST(AboutCards, ANarrowCardsValueShrinksInHalfPointsDownTo11) {
+  testing::TestWindow w;
+  w.frame([](gui::Ui& ui) {
+    const std::string value = "halvenmark.example/zarvelin";
+    const float full = text_width(ui.font(gui::FontFamily::Semi, 14.5f), value);
+    EXPECT_EQ(gui::card_value_size(ui, value, full), 14.5f);
+    EXPECT_EQ(gui::card_value_size(ui, value, full - 1), 14.0f);
+    const float at12 = text_width(ui.font(gui::FontFamily::Semi, 12.0f), value);
+    EXPECT_EQ(gui::card_value_size(ui, value, at12), 12.0f);
+    EXPECT_EQ(gui::card_value_size(ui, value, at12 / 2), 11.0f) << "then cut with the ellipsis";
+  });
 }
 
 }  // namespace
