@@ -719,7 +719,8 @@ def test_road(build, scenario, target):
         rest()
         # The progress page: the bar slid up ("Stop waiting" in it while the
         # uninstaller is waited for).
-        wait_for("the progress page", lambda: screen.grab(x.display).pixel(left + 400, top + BAR_OUT) == DARK_STRIP, 60)
+        # (left of the status line, which starts 20 inside the panel)
+        wait_for("the progress page", lambda: screen.grab(x.display).pixel(left + 340, top + BAR_OUT) == DARK_STRIP, 60)
         if single:
             wait_for("Stop waiting", lambda: button(screen.grab(x.display), window, BAR_OUT, DARK_BUTTON), 120)
         time.sleep(1)
