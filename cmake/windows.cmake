@@ -63,6 +63,10 @@ target_link_libraries(zvrenderer PRIVATE zv_app zv_gui_win32 zv_os_win32)
 add_executable(zvwin ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvwin.cpp)
 target_compile_options(zvwin PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_options(zvwin PRIVATE -municode)
+# An open Office program, for the window's road under Wine.
+add_executable(zvidle WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvidle.cpp)
+target_compile_options(zvidle PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_options(zvidle PRIVATE -municode -s)
 # Stand-ins for System32 tools that Wine has only as stubs.
 foreach(tool zvsc zvschtasks)
   add_executable(${tool} ${CMAKE_SOURCE_DIR}/tests/e2e/tools/${tool}.cpp)
@@ -85,8 +89,8 @@ target_compile_options(zvuninstall PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_options(zvuninstall PRIVATE -municode)
 # Everything the end-to-end tests and the demo put into a prefix.
 add_custom_target(e2e_tools)
-add_dependencies(e2e_tools zarvelin zvscenario zvlive zvsc zvschtasks zvuninstall zvuninstaller zvwindow zvwin zvrenderer)
-set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstall zvuninstaller zvwindow zvwin zvrenderer PROPERTIES
+add_dependencies(e2e_tools zarvelin zvscenario zvlive zvsc zvschtasks zvuninstall zvuninstaller zvwindow zvwin zvrenderer zvidle)
+set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstall zvuninstaller zvwindow zvwin zvrenderer zvidle PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
 
 # ---- Wine tests -------------------------------------------------------------
@@ -196,3 +200,13 @@ foreach(what shell shell-2x program start-failure own-path device)
 endforeach()
 # Each has its prefix and X server; they draw on the CPU, so one at a time.
 set_tests_properties(${ZV_WINDOW_E2E} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED e2e-base RESOURCE_LOCK e2e-window)
+# One removal through the real window, as a user makes it: a single product
+# beside other vendors' lookalikes, and Everything.
+foreach(road "crowded office" "c2r365 everything")
+  separate_arguments(road_args UNIX_COMMAND "${road}")
+  string(REPLACE " " "." road_name "${road}")
+  add_test(NAME e2e.window.road.${road_name}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/window_e2e.py --build ${CMAKE_BINARY_DIR} road ${road_args})
+  set_tests_properties(e2e.window.road.${road_name} PROPERTIES TIMEOUT 1200 FIXTURES_REQUIRED e2e-base
+    RESOURCE_LOCK e2e-window)
+endforeach()

@@ -2,6 +2,7 @@
 RGB pixels, and written as PNG for a person to look at."""
 import struct
 import subprocess
+import time
 import zlib
 
 
@@ -81,6 +82,13 @@ def parse_xwd(data):
 
 
 def grab(display):
-    data = subprocess.run(["xwd", "-root", "-silent", "-display", display], check=True,
-                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
-    return parse_xwd(data)
+    # xwd looks at every window on the screen for its colours: a window that
+    # goes away meanwhile (an uninstaller's console closing) fails the dump,
+    # which is then simply taken again.
+    for attempt in range(5):
+        done = subprocess.run(["xwd", "-root", "-silent", "-display", display],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if done.returncode == 0:
+            return parse_xwd(done.stdout)
+        time.sleep(0.2)
+    raise RuntimeError("xwd: %s" % done.stderr.decode(errors="replace").strip())

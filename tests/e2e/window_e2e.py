@@ -26,6 +26,13 @@ processes only).
     window_e2e.py --build <windows build folder> device
         The renderer lets go of its device and makes it again, as after a
         lost device: the same picture afterwards, its texture included.
+    window_e2e.py --build <windows build folder> road <scenario> <target>
+        zarvelin.exe driven with xdotool through one removal on a scenario
+        prefix with Word and Excel open: the tiles fill, the target is chosen,
+        "go", the confirmation with the open programs' notice, "Yes, remove",
+        the progress page (closing is refused), the result, "Report"; the
+        copied report is the live run's of the same machine, and the machine
+        afterwards holds what tests/scenarios/<scenario>/live-<target>.txt says.
     window_e2e.py --build <windows build folder> own-path
         The program's own path read by a program that lies in a folder
         deeper than MAX_PATH (the relaunch gives that path to the system).
@@ -143,9 +150,9 @@ class WindowPrefix(wine_e2e.Prefix):
         os.makedirs(self.screens, exist_ok=True)
 
     # -- running and looking ------------------------------------------------
-    def launch(self, *args):
+    def launch(self, *args, cwd="C:\\zv"):
         return subprocess.Popen(["wine", *args], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, cwd=self.unix("C:\\zv"))
+                                stderr=subprocess.DEVNULL, cwd=self.unix(cwd))
 
     def zvwin(self, *args):
         """What zvwin.exe says (and its exit code)."""
@@ -595,14 +602,186 @@ def test_own_path(build):
         prefix.close()
 
 
+# -- the road of one removal -------------------------------------------------------
+# Places in the 1000 x 700 window, in points from its top-left corner: the
+# main panel's bar line with the bar in and slid up, the Everything tile, the
+# notice of the open programs on the confirmation page.
+BAR_IN, BAR_OUT = 594, 502
+EVERYTHING_TILE = (166, 562)
+NOTICE = (700, 172)
+RED, DARK_BUTTON, DARK_STRIP = (0xD7, 0x26, 0x3D), (0x34, 0x3A, 0x40), (0x14, 0x17, 0x1A)
+NOTICE_FILL = (0xF8, 0xE6, 0xBD)
+OFFICE16 = "C:\\Program Files\\Microsoft Office\\root\\Office16\\"
+OPEN_PROGRAMS = ("WINWORD.EXE", "EXCEL.EXE")
+# What the test holds to look at the running removal: the product's
+# uninstaller (one product), or the first call of sc.exe (Everything).
+HOLD = {True: "C:\\zv\\uninstaller.hold", False: "C:\\zv\\sc.hold"}
+
+
+def open_programs(prefix):
+    """Word and Excel open: zvidle.exe copied over the scenario's files and
+    started there."""
+    procs = []
+    for exe in OPEN_PROGRAMS:
+        path = OFFICE16 + exe
+        os.unlink(prefix.unix(path))
+        shutil.copy2(prefix.unix("C:\\zv\\zvidle.exe"), prefix.unix(path))
+        procs.append(subprocess.Popen(["wine", path], env=prefix.env, stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+    for exe in OPEN_PROGRAMS:
+        wait_for(exe + " running", lambda: WindowPrefix.processes(prefix, exe), 60)
+    return procs
+
+
+def button(shot, window, bar_y, colour):
+    """The bar's button of that fill, as the screen box of its fill along a
+    row just under its top edge (above its label, where anti-aliased text
+    cannot stand in for it); the rightmost such button, or None."""
+    left, top = window
+    y = top + bar_y - 15
+    runs, start = [], None
+    for x in range(left + 332, left + 981):
+        hit = all(abs(a - b) <= 2 for a, b in zip(shot.pixel(x, y), colour))
+        if hit and start is None:
+            start = x
+        elif not hit and start is not None:
+            runs.append((start, x))
+            start = None
+    runs = [r for r in runs if r[1] - r[0] >= 24]
+    return (runs[-1][0], top + bar_y - 19, runs[-1][1], top + bar_y + 19) if runs else None
+
+
+def centre(box):
+    return ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
+
+
+def test_road(build, scenario, target):
+    """zarvelin.exe driven as a user would, on a scenario prefix with Word and
+    Excel open: the tiles fill; the target is chosen; "go", the confirmation
+    with the notice of the open programs, "Yes, remove"; the progress page
+    (held in the uninstaller's wait for one product, in the first call of
+    sc.exe for Everything), where closing is refused; the result; "Report" copies the same report as a live run of
+    the same machine (zvlive.exe on a prefix of its own); afterwards the
+    machine holds what the live-run expectation says."""
+    single = target != "everything"
+    reference = wine_e2e.Prefix(build, "road-%s-%s-live" % (scenario, target))
+    reference.create()
+    procs = []
+    try:
+        reference.load(scenario)
+        procs += open_programs(reference)
+        code, live = wine_e2e.run_live(reference, target)
+        check(code == 0, "zvlive ended with %d:\n%s" % (code, live))
+    finally:
+        reference.close()
+
+    x = XServer()
+    prefix = WindowPrefix(build, "road-%s-%s" % (scenario, target), x.display)
+    prefix.env["LANG"] = "en_US.UTF-8"  # the window in English, as the live run's report
+    try:
+        prefix.create()
+        prefix.load(scenario)
+        procs += open_programs(prefix)
+        open(prefix.unix(HOLD[single]), "w").close()
+        before = prefix.snapshot()
+        pointer = Pointer(x.display)
+        rest = lambda: pointer.move(window[0] + 10, window[1] + 350)  # noqa: E731 (the pointer off every control)
+        proc = prefix.launch("C:\\zv\\zarvelin.exe", cwd="C:\\windows\\system32")
+        left, top = centred((1000, 700))
+        window = (left, top)
+
+        # The tiles fill and the selected target's preview arrives: its
+        # remove button stands in the bar.
+        wait_for("the first preview", lambda: button(screen.grab(x.display), window, BAR_IN, RED), 180)
+        time.sleep(1)
+        prefix.shoot(x.display, "1-checked")
+        if target == "everything":
+            pointer.click(left + EVERYTHING_TILE[0], top + EVERYTHING_TILE[1])
+            rest()
+            time.sleep(1)
+            prefix.shoot(x.display, "2-everything-chosen")
+
+        # "go": the confirmation page names the open programs in its notice.
+        go = button(screen.grab(x.display), window, BAR_IN, RED)
+        check(go is not None, "no remove button")
+        pointer.click(*centre(go))
+        rest()
+        shot = wait_for("the confirmation page",
+                        lambda: (lambda s: s if s.pixel(left + NOTICE[0], top + NOTICE[1]) == NOTICE_FILL else None)(
+                            screen.grab(x.display)), 30)
+        shot.write_png(os.path.join(prefix.screens, "3-confirmation.png"))
+        yes = button(shot, window, BAR_IN, RED)
+        check(yes is not None and button(shot, window, BAR_IN, DARK_BUTTON) is not None,
+              "the confirmation page has not its two buttons")
+
+        # "Yes, remove": the progress page, the bar slid up.
+        pointer.click(*centre(yes))
+        rest()
+        # The progress page: the bar slid up ("Stop waiting" in it while the
+        # uninstaller is waited for).
+        # (left of the status line, which starts 20 inside the panel)
+        wait_for("the progress page", lambda: screen.grab(x.display).pixel(left + 340, top + BAR_OUT) == DARK_STRIP, 60)
+        if single:
+            wait_for("Stop waiting", lambda: button(screen.grab(x.display), window, BAR_OUT, DARK_BUTTON), 120)
+        time.sleep(1)
+        prefix.shoot(x.display, "4-progress")
+        # Closing is refused while the run goes on.
+        prefix.zvwin("close", TITLE)
+        time.sleep(1)
+        code, count = prefix.zvwin("count", TITLE)
+        check(proc.poll() is None and count.strip() == "1", "the window closed during the run")
+        prefix.shoot(x.display, "5-close-refused")
+        os.unlink(prefix.unix(HOLD[single]))
+
+        # The result: "Restart" (red) and "Report" (dark) in the slid bar.
+        shot = wait_for("the result", lambda: (lambda s: s if button(s, window, BAR_OUT, RED) else None)(
+            screen.grab(x.display)), 600)
+        time.sleep(1.5)
+        shot = prefix.shoot(x.display, "6-result")
+        report = button(shot, window, BAR_OUT, DARK_BUTTON)
+        check(report is not None and report[2] < button(shot, window, BAR_OUT, RED)[0],
+              "no Report button left of Restart")
+        pointer.click(*centre(report))
+        rest()
+        out = "C:\\zv\\clipboard.txt"
+        wait_for("the report on the clipboard", lambda: prefix.wine("C:\\zv\\zvwin.exe", out, "clipboard", "-") == 0,
+                 10)
+        prefix.shoot(x.display, "7-report-copied")
+        with open(prefix.unix(out), "rb") as f:
+            copied = f.read().decode("utf-8")
+        check(copied == live, "the copied report differs from the live run's:\n" +
+              wine_e2e.diff_text(live.encode(), copied.encode()))
+
+        # Closing works once the run is over.
+        prefix.zvwin("close", TITLE)
+        code = proc.wait(timeout=60)
+        check(code == 0, "zarvelin.exe ended with %d" % code)
+        after = prefix.snapshot()
+        failures = wine_e2e.live_failures(scenario, target, before, after)
+        check(not failures, "\n".join(failures) + "\n--- report:\n" + copied)
+        print("road %s %s: checked, confirmed with the open programs' notice, removed (closing refused while it ran); "
+              "the copied report is the live run's (%d lines); the machine as the live run leaves it; screens in %s" %
+              (scenario, target, copied.count("\r\n"), prefix.screens))
+    finally:
+        for p in procs:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        prefix.close()
+        x.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("what", choices=("shell", "shell-2x", "program", "start-failure", "own-path", "device"))
+    parser.add_argument("what", choices=("shell", "shell-2x", "program", "start-failure", "own-path", "device", "road"))
+    parser.add_argument("scenario", nargs="?")
+    parser.add_argument("target", nargs="?")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     tests = {"shell": test_shell, "shell-2x": test_shell_2x, "program": test_program,
-             "start-failure": test_start_failure, "own-path": test_own_path, "device": test_device}
+             "start-failure": test_start_failure, "own-path": test_own_path, "device": test_device,
+             "road": lambda b: test_road(b, args.scenario, args.target)}
 
     def chosen():
         check(os.path.exists(os.path.join(LAVAPIPE, "lvp_icd.json")), "lavapipe is missing: run scripts/setup.sh")

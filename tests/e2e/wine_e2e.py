@@ -38,8 +38,11 @@ REPORT_CASES = [
 ]
 
 # Registry trees that Wine itself keeps changing while programs run; they say
-# nothing about what the program did.
+# nothing about what the program did (Wine's console keeps its settings in
+# HKCU\Console once a program opens a console window: an uninstaller that
+# the window starts does).
 VOLATILE_KEYS = (
+    "[HKEY_CURRENT_USER\\Console",
     "[HKEY_CURRENT_USER\\Software\\Wine",
     "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Session Manager\\Environment",
     "[HKEY_LOCAL_MACHINE\\Software\\Wine",
@@ -99,7 +102,8 @@ class Prefix:
         self.start()
         os.makedirs(self.unix("C:\\zv"), exist_ok=True)
         for tool in ("zarvelin.exe", os.path.join("e2e-tools", "zvscenario.exe"),
-                     os.path.join("e2e-tools", "zvlive.exe"), os.path.join("e2e-tools", "zvuninstaller.exe")):
+                     os.path.join("e2e-tools", "zvlive.exe"), os.path.join("e2e-tools", "zvuninstaller.exe"),
+                     os.path.join("e2e-tools", "zvidle.exe")):
             shutil.copy2(os.path.join(self.build, tool), self.unix("C:\\zv"))
         # Our stand-ins for the System32 tools that Wine has only as stubs
         # (replacing, not changing, the base prefix's hard-linked files).
@@ -360,38 +364,82 @@ def uninstaller_runs(scenario):
     return runs
 
 
-def test_live(build, scenario, target):
-    """A live run of zvlive.exe: the report is the simulation's; what the
-    expectation file says is gone is gone (and was there before), what it says
-    is kept is still there, and nothing else was removed or added but what the
-    product's own uninstaller (our stand-in at its path) removed."""
-    expect_path = os.path.join(SCENARIOS, scenario, "live-%s.txt" % target)
-    gone, kept = [], []
-    for word, path in data_lines(expect_path):
-        (gone if word == "gone" else kept).append(path)
+def place_uninstallers(build, prefix, scenario):
+    """Our stand-in at the path of each of the scenario's Microsoft
+    uninstallers, made up to the size the file list gives the real program
+    (so that folder sizes stay those of the simulation's machine)."""
     runs = uninstaller_runs(scenario)
-    uninstalled = [path for _, family, _, paths in runs if family == target for path in paths]
+    if not runs:
+        return
+    shutil.copy2(os.path.join(SCENARIOS, scenario, "uninstallers.txt"), prefix.unix("C:\\zv\\uninstallers.txt"))
+    for program in sorted({program for program, _, _, _ in runs}):
+        size = os.path.getsize(prefix.unix(program))
+        os.unlink(prefix.unix(program))
+        shutil.copy2(os.path.join(build, "e2e-tools", "zvuninstall.exe"), prefix.unix(program))
+        check(os.path.getsize(prefix.unix(program)) <= size, "the stand-in is larger than %s" % program)
+        os.truncate(prefix.unix(program), size)
+
+
+def live_failures(scenario, target, before, after):
+    """What a live run of the target left that its expectation file
+    (tests/scenarios/<scenario>/live-<target>.txt) does not allow: what it
+    says is gone must be gone (and have been there before), what it says is
+    kept must still be there, and nothing else may be removed or added but
+    what the product's own Microsoft uninstaller (uninstallers.txt) removes."""
+    gone, kept = [], []
+    for word, path in data_lines(os.path.join(SCENARIOS, scenario, "live-%s.txt" % target)):
+        (gone if word == "gone" else kept).append(path)
+    uninstalled = [path for _, family, _, paths in uninstaller_runs(scenario) if family == target for path in paths]
+    failures = []
+    keys_before = registry_keys(before[0]) | registry_keys(before[1])
+    keys_after = registry_keys(after[0]) | registry_keys(after[1])
+    files_before, files_after = file_paths(before[2]), file_paths(after[2])
+    may_go = gone + uninstalled
+    gone_keys = [as_key(p) for p in may_go if p.startswith("HK")]
+    gone_files = [as_file(p) for p in may_go if not p.startswith("HK")]
+    for path in gone:
+        key = path.startswith("HK")
+        name = as_key(path) if key else as_file(path)
+        was, now = (keys_before, keys_after) if key else (files_before, files_after)
+        if name not in was:
+            failures.append("not there before the run: %s" % path)
+        elif name in now:
+            failures.append("still there: %s" % path)
+    for path in kept:
+        key = path.startswith("HK")
+        name = as_key(path) if key else as_file(path)
+        if name not in (keys_after if key else files_after):
+            failures.append("removed but must stay: %s" % path)
+    for name in sorted(keys_before - keys_after):
+        if not any(name == g or name.startswith(g + "\\") for g in gone_keys):
+            failures.append("key removed that no step should touch: %s" % name)
+    for name in sorted(files_before - files_after):
+        if not any(name == g or name.startswith(g + "/") for g in gone_files):
+            failures.append("file removed that no step should touch: %s" % name)
+    for name in sorted((keys_after - keys_before) | (files_after - files_before)):
+        failures.append("added: %s" % name)
+    return failures
+
+
+def run_live(prefix, target, report="C:\\zv\\live.txt"):
+    """A live run of zvlive.exe, started where an elevated prompt starts (so
+    a program named without a folder would be found there): its exit code
+    and its report (without the byte-order mark)."""
+    code = prefix.wine("C:\\zv\\zvlive.exe", target, report, timeout=900, cwd="C:\\windows\\system32")
+    return code, read_report(prefix.unix(report)).decode("utf-8")
+
+
+def test_live(build, scenario, target):
+    """A live run of zvlive.exe: its report is the simulation's, and the
+    machine afterwards holds what the expectation file says."""
     prefix = Prefix(build, "live-%s-%s" % (scenario, target))
     prefix.create()
     try:
         prefix.load(scenario)
-        if runs:
-            shutil.copy2(os.path.join(SCENARIOS, scenario, "uninstallers.txt"), prefix.unix("C:\\zv\\uninstallers.txt"))
-            for program in sorted({program for program, _, _, _ in runs}):
-                # Made up to the size the file list gives the real program, so
-                # that folder sizes stay those of the simulation's machine.
-                size = os.path.getsize(prefix.unix(program))
-                os.unlink(prefix.unix(program))
-                shutil.copy2(os.path.join(build, "e2e-tools", "zvuninstall.exe"), prefix.unix(program))
-                check(os.path.getsize(prefix.unix(program)) <= size, "the stand-in is larger than %s" % program)
-                os.truncate(prefix.unix(program), size)
+        place_uninstallers(build, prefix, scenario)
         before = prefix.snapshot()
-        # Started where an elevated prompt starts, so a program named without
-        # a folder would be found there.
-        code = prefix.wine("C:\\zv\\zvlive.exe", target, "C:\\zv\\live.txt", timeout=900,
-                           cwd="C:\\windows\\system32")
+        code, report = run_live(prefix, target)
         after = prefix.snapshot()
-        report = read_report(prefix.unix("C:\\zv\\live.txt"))
         started = ""
         log = prefix.unix("C:\\zv\\tools.log")
         if os.path.exists(log):
@@ -400,43 +448,16 @@ def test_live(build, scenario, target):
                     line for line in f if line.startswith("uninstaller"))
         if os.environ.get("ZV_LIVE_REMOVED"):
             print("\n".join(removed_roots(before, after)))
-        failures = []
+        failures = live_failures(scenario, target, before, after)
         if code != 0:
-            failures.append("zvlive exit code %d" % code)
+            failures.insert(0, "zvlive exit code %d" % code)
         with open(os.path.join(SCENARIOS, scenario, "expected", "live-%s.txt" % target), "rb") as f:
             want = without_first_line(f.read())
-        if without_first_line(report) != want:
-            failures.append("the report is not the simulation's:\n%s" % diff_text(want, without_first_line(report)))
-        keys_before = registry_keys(before[0]) | registry_keys(before[1])
-        keys_after = registry_keys(after[0]) | registry_keys(after[1])
-        files_before, files_after = file_paths(before[2]), file_paths(after[2])
-        may_go = gone + uninstalled
-        gone_keys = [as_key(p) for p in may_go if p.startswith("HK")]
-        gone_files = [as_file(p) for p in may_go if not p.startswith("HK")]
-        for path in gone:
-            key = path.startswith("HK")
-            name = as_key(path) if key else as_file(path)
-            was, now = (keys_before, keys_after) if key else (files_before, files_after)
-            if name not in was:
-                failures.append("not there before the run: %s" % path)
-            elif name in now:
-                failures.append("still there: %s" % path)
-        for path in kept:
-            key = path.startswith("HK")
-            name = as_key(path) if key else as_file(path)
-            if name not in (keys_after if key else files_after):
-                failures.append("removed but must stay: %s" % path)
-        for name in sorted(keys_before - keys_after):
-            if not any(name == g or name.startswith(g + "\\") for g in gone_keys):
-                failures.append("key removed that no step should touch: %s" % name)
-        for name in sorted(files_before - files_after):
-            if not any(name == g or name.startswith(g + "/") for g in gone_files):
-                failures.append("file removed that no step should touch: %s" % name)
-        for name in sorted((keys_after - keys_before) | (files_after - files_before)):
-            failures.append("added: %s" % name)
-        check(not failures, "\n".join(failures) + "\n--- report:\n" + report.decode("utf-8") + started)
-        print("%s %s: live run as expected (%d gone, %d by the uninstaller, %d kept)" % (
-            scenario, target, len(gone), len(uninstalled), len(kept)))
+        got = without_first_line(report.encode("utf-8"))
+        if got != want:
+            failures.append("the report is not the simulation's:\n%s" % diff_text(want, got))
+        check(not failures, "\n".join(failures) + "\n--- report:\n" + report + started)
+        print("%s %s: live run as expected" % (scenario, target))
     finally:
         prefix.close()
 

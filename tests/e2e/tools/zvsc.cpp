@@ -3,7 +3,8 @@
 // "delete" of a service that exists as a key below
 // HKLM\SYSTEM\CurrentControlSet\Services. Exit codes as the real tool's:
 // 0, 1060 when there is no such service, or the error of a failed deletion.
-// Every call is appended to C:\zv\tools.log.
+// Every call is appended to C:\zv\tools.log; a test may hold it first
+// (tool_log.h).
 #include <windows.h>
 
 #include <cstdio>
@@ -27,6 +28,8 @@ bool service_exists(const std::wstring& key) {
 
 int wmain(int argc, wchar_t** argv) {
   log_call(L"sc.exe", argc, argv);
+  // A test that wants to see the program while a removal runs holds it.
+  wait_while_held(L"C:\\zv\\sc.hold");
   if (argc != 3) return 1639;  // ERROR_INVALID_COMMAND_LINE
   const std::wstring verb = argv[1];
   const std::wstring key = std::wstring(kServices) + argv[2];

@@ -3,8 +3,9 @@
 // "uninstaller" (tests/scenarios/FORMAT.md), and the prefix gets this
 // program there. Started, it removes every Uninstall entry (the three roots)
 // registered with exactly the command it was started with, as the product's
-// uninstaller would, and ends with 0. Every start is appended to
-// C:\zv\tools.log, so a run shows which uninstallers it started.
+// uninstaller would, and ends with 0 (a test may hold it first, below).
+// Every start is appended to C:\zv\tools.log, so a run shows which
+// uninstallers it started.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -58,6 +59,8 @@ std::wstring uninstall_string(HKEY hive, const std::wstring& key) {
 
 int wmain(int argc, wchar_t** argv) {
   log_call(L"uninstaller", argc, argv);
+  // A test that wants to see the program wait for the uninstaller holds it.
+  wait_while_held(L"C:\\zv\\uninstaller.hold");
   wchar_t own[MAX_PATH * 4] = {};
   if (GetModuleFileNameW(nullptr, own, MAX_PATH * 4) == 0) return 1;
   std::vector<std::string> started = split(GetCommandLineW());
