@@ -87,7 +87,8 @@ struct AccessRecord {
   std::string name;  // the label in the language of the frame
   std::string help;  // a longer description (an item row's whole text), or empty
   Rect rect;         // in logical points, relative to the window's client area
-  bool focusable = false;
+  Rect visible;      // the part of `rect` inside its region's clip (empty when scrolled away)
+  bool focusable = false;  // the keyboard can reach it: a click area in sight
   bool focused = false;
 };
 
