@@ -62,3 +62,6 @@ target_link_libraries(render_bench PRIVATE zv_test_support zv_os_sim zv_gui_head
 add_executable(step_list_bench ${CMAKE_SOURCE_DIR}/tests/bench/step_list_bench.cpp)
 target_compile_options(step_list_bench PRIVATE ${ZV_WARNINGS})
 target_link_libraries(step_list_bench PRIVATE zv_test_support zv_os_sim zv_gui_headless)
+add_executable(about_bench ${CMAKE_SOURCE_DIR}/tests/bench/about_bench.cpp)
+target_compile_options(about_bench PRIVATE ${ZV_WARNINGS})
+target_link_libraries(about_bench PRIVATE zv_test_support zv_os_sim zv_gui_headless)

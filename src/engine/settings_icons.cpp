@@ -13,7 +13,6 @@
 #include "os/files.h"
 #include "os/process.h"
 #include "os/registry.h"
-#include "os/sys_child.h"
 #include "os/sys_explorer.h"
 #include "text/language.h"
 #include "text/lower.h"
@@ -122,16 +121,6 @@ bool wait_for_shell() {
   return false;
 }
 
-// Starts "<system root>\explorer.exe" with its normal window, not waiting
-// for it: 0 or the start's error code.
-uint32_t start_shell(std::string_view system_root) {
-  auto program = winpath::join(system_root, "explorer.exe");
-  if (!program) return sys::err::path_not_found;
-  sys::Handle process;
-  return sys::start_program_with_window(wide_from_wtf8(*program), wide_from_wtf8(build_command_line(*program, {})),
-                                        process);
-}
-
 }  // namespace
 
 StepResult remove_product_settings(EngineContext& ctx) {
@@ -166,7 +155,7 @@ StepResult clear_icon_cache(EngineContext& ctx) {
     push_item(ctx, ItemKind::Normal, icon_cache_label(), std::string(icon_cache_text()));
     return std::nullopt;
   }
-  if (const uint32_t rc = start_shell(ctx.machine.system_root); rc != sys::err::success) {
+  if (const uint32_t rc = start_explorer(ctx.machine.system_root, {}); rc != sys::err::success) {
     std::string text(icon_cache_text());
     text += " — ";
     text += os_error_text(rc);

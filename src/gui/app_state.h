@@ -52,7 +52,15 @@ struct RunFinished {
 struct RunPlan {
   StepPlan plan;
 };
-using WorkerMessage = std::variant<SurveyDone, TileResult, StepEvent, RunFinished, RunPlan>;
+// The end of a restart request (shutdown.exe "/r /t 30" or "/a"), which runs
+// off the window thread: the tool may take up to 10 seconds. `run` is the
+// cancel flag of the run whose page asked, which identifies that run.
+struct RestartDone {
+  std::shared_ptr<std::atomic<bool>> run;
+  bool pending = false;    // the restart was pending when asked: "/a"
+  bool succeeded = false;  // the tool ended with exit code 0
+};
+using WorkerMessage = std::variant<SurveyDone, TileResult, StepEvent, RunFinished, RunPlan, RestartDone>;
 using WorkerChannel = Channel<WorkerMessage>;
 
 // -- the application object ----------------------------------------------------
@@ -73,6 +81,7 @@ struct RunState {
   std::shared_ptr<std::atomic<bool>> cancel;
   size_t current_step = 0;
   bool restart_pending = false;
+  bool restart_running = false;  // a restart request's tool has not ended yet
   ProductFamily target = ProductFamily::Office;
   std::optional<RunOutcome> outcome;  // absent while the run goes on
 

@@ -68,6 +68,14 @@ struct MessageHandler {
     app.step_list_state.open_row.reset();
   }
 
+  void operator()(RestartDone& m) {
+    // Only the run that asked, and only a tool that ended well, changes
+    // what the page says; after a refusal or a time-out nothing is shown.
+    if (!app.run || app.run->cancel != m.run) return;
+    app.run->restart_running = false;
+    if (m.succeeded) app.run->restart_pending = !m.pending;
+  }
+
   void operator()(RunFinished& m) {
     run_ended = true;
     if (!app.run) return;

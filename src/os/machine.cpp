@@ -144,10 +144,7 @@ MachineContext build_machine_context() {
 
   // An empty ProgramData names no folder, like an AppData folder not found.
   ctx.program_data = env("ProgramData").value_or("C:\\ProgramData");
-  // The elevated program starts System32 tools and Explorer from here: a value
-  // that is empty or not absolute is never used.
-  auto system_root = env("SystemRoot");
-  ctx.system_root = system_root && winpath::is_absolute(*system_root) ? *system_root : "C:\\Windows";
+  ctx.system_root = windows_folder();
 
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     std::string root = std::string(1, letter) + ":\\";
@@ -156,6 +153,13 @@ MachineContext build_machine_context() {
     }
   }
   return ctx;
+}
+
+std::string windows_folder() {
+  // The elevated program starts System32 tools and Explorer from here: a value
+  // that is empty or not absolute is never used.
+  auto system_root = env("SystemRoot");
+  return system_root && winpath::is_absolute(*system_root) ? *system_root : "C:\\Windows";
 }
 
 }  // namespace zv

@@ -35,6 +35,11 @@ struct MachineContext {
 // Never fails: every failure falls back to a default.
 MachineContext build_machine_context();
 
+// The Windows folder: %SystemRoot% when it is an absolute path, else
+// "C:\Windows". The context's `system_root`, and where the window starts
+// System32 tools and Explorer from.
+std::string windows_folder();
+
 // Reads the three variables in order; unset ones are skipped, a value equal
 // (ASCII case folded) to one already kept is skipped, any other value (an
 // empty one too) is kept unchanged.

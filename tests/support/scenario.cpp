@@ -111,6 +111,8 @@ std::optional<Value> parse_data(std::string_view data) {
   return Value{type, std::move(*bytes)};
 }
 
+}  // namespace
+
 // The stand-in of a product's own uninstaller, as the Wine prefixes have it
 // (tests/e2e/tools/zvuninstaller.cpp): started, it removes the Uninstall
 // entries registered with exactly its command, and ends.
@@ -130,8 +132,6 @@ void add_uninstaller(sim::Machine& machine, const std::string& path) {
                                }
                              }});
 }
-
-}  // namespace
 
 std::string apply_registry_export(sim::Machine& machine, std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);

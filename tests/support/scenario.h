@@ -32,6 +32,11 @@ void windows_base(sim::Machine& machine);
 // machine's tasks (as loaded) and deletes them.
 void add_system_tools(sim::Machine& machine);
 
+// The program at `path` as an uninstaller: when it starts, it removes every
+// uninstall entry whose command names it with the same arguments (what a
+// file list's "uninstaller" flag makes of a program).
+void add_uninstaller(sim::Machine& machine, const std::string& path);
+
 // The folder of the committed scenarios.
 std::string scenario_dir(std::string_view name);
 

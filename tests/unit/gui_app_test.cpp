@@ -585,10 +585,11 @@ TEST_F(WindowTest, TheToastStandsCentredUnderTheMainPanelAndTheOutlineRunsAlongT
   EXPECT_NEAR((text->left + text->right) / 2, 656.0f, 0.5f);
   EXPECT_NEAR(text->centre_y(), 532.0f, 0.5f);
   const std::vector<ImDrawVert> shapes = testing::shape_vertices();
-  // The toast's own shapes: below the main panel's top, right of the tiles.
+  // The toast's own shapes: around its line, right of the tiles and above
+  // the main panel's bar (whose fill and dark buttons share its colours).
   std::vector<ImDrawVert> toast;
   for (const ImDrawVert& v : shapes) {
-    if (v.pos.x > 332 && v.pos.x < 980 && v.pos.y > 400 && v.pos.y < 626) toast.push_back(v);
+    if (v.pos.x > 332 && v.pos.x < 980 && v.pos.y > 500 && v.pos.y < 560) toast.push_back(v);
   }
   // The opaque vertices of an anti-aliased fill lie half a point inside it.
   const gui::Rect fill = testing::bounds(testing::of_colour(toast, gui::rgb(0x14171A))).expanded(0.5f);

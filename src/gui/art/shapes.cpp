@@ -51,9 +51,9 @@ void fill_convex(ImDrawList& dl, std::span<const ImVec2> points, ImU32 colour) {
   dl.AddConvexPolyFilled(reversed.data(), static_cast<int>(reversed.size()), colour);
 }
 
-void fill_rect(ImDrawList& dl, ImVec2 min, ImVec2 max, ImU32 colour, float radius) {
+void fill_rect(ImDrawList& dl, ImVec2 min, ImVec2 max, ImU32 colour, float radius, ImDrawFlags corners) {
   if (!proper(min, max)) return;
-  dl.AddRectFilled(min, max, colour, std::isfinite(radius) ? std::max(radius, 0.0f) : 0.0f);
+  dl.AddRectFilled(min, max, colour, std::isfinite(radius) ? std::max(radius, 0.0f) : 0.0f, corners);
 }
 
 void stroke_rect(ImDrawList& dl, ImVec2 min, ImVec2 max, ImU32 colour, float radius, float width) {

@@ -25,8 +25,9 @@ void line(ImDrawList& dl, ImVec2 a, ImVec2 b, ImU32 colour, float width);
 // A filled convex polygon, in either winding.
 void fill_convex(ImDrawList& dl, std::span<const ImVec2> points, ImU32 colour);
 
-// A rectangle filled, with its corners rounded by `radius`.
-void fill_rect(ImDrawList& dl, ImVec2 min, ImVec2 max, ImU32 colour, float radius = 0);
+// A rectangle filled, with its corners rounded by `radius`: all four, or
+// those that `corners` names (ImDrawFlags_RoundCornersTop, ...).
+void fill_rect(ImDrawList& dl, ImVec2 min, ImVec2 max, ImU32 colour, float radius = 0, ImDrawFlags corners = 0);
 // A rectangle's outline with the stroke centred on its edges.
 void stroke_rect(ImDrawList& dl, ImVec2 min, ImVec2 max, ImU32 colour, float radius, float width);
 // The outline lying wholly inside or wholly outside the edges (its outer or
