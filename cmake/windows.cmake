@@ -20,7 +20,9 @@ target_sources(zv_gui_win32 PRIVATE ${ZV_IMGUI_DIR}/backends/imgui_impl_dx12.cpp
 set_source_files_properties(${ZV_IMGUI_DIR}/backends/imgui_impl_dx12.cpp PROPERTIES
   COMPILE_OPTIONS "-w;-include;${CMAKE_SOURCE_DIR}/src/gui/win32/d3d12_compat.h")
 target_include_directories(zv_gui_win32 SYSTEM PRIVATE ${ZV_IMGUI_DIR}/backends)
-target_link_libraries(zv_gui_win32 PUBLIC d3d12 dxgi d3dcompiler dwmapi user32 gdi32 shell32)
+# UI Automation's core is loaded by name (no import library); its provider
+# objects need COM's variants and safe arrays (oleaut32) and IUnknown's id.
+target_link_libraries(zv_gui_win32 PUBLIC d3d12 dxgi d3dcompiler dwmapi user32 gdi32 shell32 ole32 oleaut32 uuid)
 
 # ---- The program ------------------------------------------------------------
 
@@ -63,6 +65,13 @@ target_link_libraries(zvrenderer PRIVATE zv_app zv_gui_win32 zv_os_win32)
 add_executable(zvwin ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvwin.cpp)
 target_compile_options(zvwin PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_options(zvwin PRIVATE -municode)
+# A screen reader's look at a window of another process, through UI
+# Automation's flat client functions (loaded by name, as the provider's are).
+add_executable(zvuia ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvuia.cpp ${CMAKE_SOURCE_DIR}/src/gui/win32/uia_api.cpp)
+target_include_directories(zvuia PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(zvuia PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_options(zvuia PRIVATE -municode)
+target_link_libraries(zvuia PRIVATE ole32 oleaut32)
 # Stand-ins for System32 tools that Wine has only as stubs.
 foreach(tool zvsc zvschtasks)
   add_executable(${tool} ${CMAKE_SOURCE_DIR}/tests/e2e/tools/${tool}.cpp)
@@ -77,7 +86,7 @@ target_include_directories(zvuninstaller PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE
 target_compile_options(zvuninstaller PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_options(zvuninstaller PRIVATE -municode -s)
 target_link_libraries(zvuninstaller PRIVATE zv_app zv_os_win32)
-set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstaller zvwindow zvwin zvrenderer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
+set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstaller zvwindow zvwin zvuia zvrenderer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
 
 # ---- Wine tests -------------------------------------------------------------
 
