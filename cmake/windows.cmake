@@ -145,6 +145,16 @@ set_target_properties(wine_tests ${ZV_TEST_TOOL_TARGETS} PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
   CROSSCOMPILING_EMULATOR ${ZV_WINE_RUN})
 
+# The window's provider in-process on a real window of the shell, whose
+# renderer needs an X server and a Vulkan driver: run by the window tests
+# (tests/e2e/window_e2e.py), not on their own.
+file(GLOB ZV_WINE_WINDOW_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/window/*.cpp)
+add_executable(window_tests ${ZV_WINE_WINDOW_TESTS})
+target_include_directories(window_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/wine)
+target_compile_options(window_tests PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_libraries(window_tests PRIVATE zv_app zv_gui_win32 zv_os_win32 GTest::gmock GTest::gtest_main)
+set_target_properties(window_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+
 # One ctest entry per test, listed by running the executable under Wine when
 # ctest starts.
 include(GoogleTest)
@@ -182,7 +192,7 @@ add_test(NAME notices.linked COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/s
 # (tests/e2e/window_e2e.py): the shell's commands on a test window, the
 # program's window, and the start-failure road without any Vulkan driver.
 set(ZV_WINDOW_E2E)
-foreach(what shell shell-2x program start-failure own-path device)
+foreach(what shell shell-2x program start-failure own-path device access-tree access-provider)
   add_test(NAME e2e.window.${what}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/window_e2e.py --build ${CMAKE_BINARY_DIR} ${what})
   list(APPEND ZV_WINDOW_E2E e2e.window.${what})
