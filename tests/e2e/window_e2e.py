@@ -710,27 +710,43 @@ def test_access_tree(build):
 
 
 def test_access_provider(build):
-    x = XServer()
-    prefix = WindowPrefix(build, "window-access-provider", x.display)
-    try:
-        prefix.create()
-        shutil.copy2(os.path.join(build, "tests", "window_tests.exe"), prefix.unix("C:\\zv"))
-        output = os.path.join(prefix.path, "window_tests.out")
-        # The output goes to a file: Wine's long-lived processes would hold a
-        # pipe open.
-        with open(output, "wb") as out:
-            code = subprocess.run(["wine", "C:\\zv\\window_tests.exe"], env=prefix.env, stdin=subprocess.DEVNULL,
-                                  stdout=out, stderr=subprocess.STDOUT, timeout=540,
-                                  cwd=prefix.unix("C:\\zv")).returncode
-        with open(output, encoding="utf-8", errors="replace") as f:
-            lines = [line.rstrip() for line in f if line.strip()]
-        check(code == 0, "window_tests.exe failed (%d):\n%s" % (code, "\n".join(lines[-60:])))
-        passed = [line.split("]", 1)[1].split("(")[0].strip() for line in lines if line.startswith("[       OK ]")]
-        check(passed, "window_tests.exe ran no test:\n%s" % "\n".join(lines[-20:]))
-        print("access-provider: %d tests passed: %s" % (len(passed), ", ".join(passed)))
-    finally:
-        prefix.close()
-        x.stop()
+    """The in-process tests at 96 DPI; the tree's rectangles and hit tests
+    again at 192 DPI, where a point is two pixels."""
+    summary = []
+    for dpi, size, tests in ((96, SCREEN_SIZE, "*"), (192, (2400, 1600), "*TheWindowIsTheRoot*")):
+        x = XServer(size)
+        prefix = WindowPrefix(build, "window-access-provider-%d" % dpi, x.display)
+        try:
+            prefix.create()
+            if dpi != 96:
+                check(prefix.wine("reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                                  "/d", str(dpi), "/f") == 0, "reg add failed")
+            shutil.copy2(os.path.join(build, "tests", "window_tests.exe"), prefix.unix("C:\\zv"))
+            output = os.path.join(prefix.path, "window_tests.out")
+            # The output goes to a file: Wine's long-lived processes would
+            # hold a pipe open.
+            with open(output, "wb") as out:
+                code = subprocess.run(["wine", "C:\\zv\\window_tests.exe", "--gtest_filter=" + tests,
+                                       "--gtest_output=xml:C:\\zv\\window_tests.xml"], env=prefix.env,
+                                      stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, timeout=540,
+                                      cwd=prefix.unix("C:\\zv")).returncode
+            with open(output, encoding="utf-8", errors="replace") as f:
+                lines = [line.rstrip() for line in f if line.strip()]
+            check(code == 0, "window_tests.exe at %d DPI failed (%d):\n%s" % (dpi, code, "\n".join(lines[-60:])))
+            passed = [line.split("]", 1)[1].split("(")[0].strip() for line in lines if line.startswith("[       OK ]")]
+            check(passed, "window_tests.exe ran no test:\n%s" % "\n".join(lines[-20:]))
+            with open(prefix.unix("C:\\zv\\window_tests.xml"), encoding="utf-8") as f:
+                xml = f.read()
+            scale = "%.6f" % (dpi / 96)
+            check('name="pixels_per_point" value="%s"' % scale in xml, "at %d DPI the window is not at %s pixels per point" %
+                  (dpi, scale))
+            summary.append("%d at %d DPI" % (len(passed), dpi))
+            if dpi == 96:
+                print("access-provider: " + ", ".join(passed))
+        finally:
+            prefix.close()
+            x.stop()
+    print("access-provider: tests passed: " + ", ".join(summary))
 
 
 def main():

@@ -347,6 +347,7 @@ TEST_F(ShellAccess, TheWindowIsTheRootAndTheFramesAreasAreItsElements) {
   };
   const POINT o = origin();
   const double k = scale();
+  RecordProperty("pixels_per_point", std::to_string(k));
   std::vector<std::vector<int>> ids;
   Fragment element = navigate(root_, uia::NavigateDirection_FirstChild);
   for (const Expected& e : expected) {
