@@ -117,7 +117,6 @@ struct AccessSnapshot {
   std::vector<AccessRecord> records;
   AreaId focused = 0;           // 0: no area holds the focus
   float pixel_scale = 1.0f;     // physical pixels per logical point in that frame
-  uint64_t frame = 0;           // the frames published so far, this one included
   uint64_t focus_version = 0;   // moves on when the focus goes to another area or to none
   uint64_t structure_version = 0;  // moves on when the set of areas changes (another view)
 };

@@ -556,7 +556,6 @@ void publish_access(Core::State& s, float pixel_scale) {
   snapshot->focused = s.focused;
   snapshot->pixel_scale = pixel_scale;
   const AccessSnapshot* previous = s.published.get();
-  snapshot->frame = previous ? previous->frame + 1 : 1;
   snapshot->focus_version = previous ? previous->focus_version : 0;
   snapshot->structure_version = previous ? previous->structure_version : 0;
   if (previous ? previous->focused != snapshot->focused : snapshot->focused != 0) ++snapshot->focus_version;

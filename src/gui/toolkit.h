@@ -158,7 +158,8 @@ class Ui {
   // press.
   Response interact(const Rect& rect, AreaId id, Sense sense);
   // Names an area for the accessibility layer (an area that is not
-  // described is not published).
+  // described is not published; of two descriptions of one identity in a
+  // frame the first counts).
   void describe(const Response& response, AccessRole role, std::string_view name, std::string_view help = {});
   // The pointer's shape for this frame.
   void set_cursor(Cursor cursor);

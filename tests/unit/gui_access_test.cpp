@@ -110,6 +110,17 @@ TEST(AccessTree, TheRootsElementsAreTheLastFramesDescribedAreasInTheirOrder) {
   EXPECT_EQ(tree.element_at(20, 70).element, row.id);
 }
 
+TEST(AccessTree, OneIdentityIsOneElementNamedByItsFirstDescription) {
+  TestWindow t({.width = 400, .height = 300});
+  t.frame([&](Ui& ui) {
+    const Response area = click_area(ui, {10, 10, 110, 50}, "go", "Go");
+    ui.describe(area, AccessRole::Text, "Go again");
+  });
+  const AccessTree tree(*t.window.core().access_bridge());
+  ASSERT_EQ(names(tree), std::vector<std::string>{"Go"}) << "runtime ids must not repeat";
+  EXPECT_EQ(tree.elements()[0].role, AccessRole::Button);
+}
+
 TEST(AccessTree, AnAreaScrolledOutOfSightStaysAnElementButIsNotHitAndTakesNoFocus) {
   TestWindow t({.width = 400, .height = 300});
   int clicks = 0;

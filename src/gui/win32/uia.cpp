@@ -73,39 +73,14 @@ std::wstring wide(std::string_view utf8) {
   return std::wstring(units.begin(), units.end());
 }
 
-// Reference counting shared by the two kinds of object.
-class Counted {
+// What the root and its elements share: one identity over the simple and
+// fragment interfaces and a third interface of their own, counted
+// references, and the options of a provider in the window's process.
+template <class Third, const GUID& kThirdIid>
+class Provider : public IRawElementProviderSimple, public IRawElementProviderFragment, public Third {
  public:
-  virtual ~Counted() = default;
-
- protected:
-  ULONG add_ref() { return ++references_; }
-  ULONG release() {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- private:
-  std::atomic<ULONG> references_{1};
-};
-
-}  // namespace
-
-// The window itself: the root fragment.
-class AccessProvider::Root final : public IRawElementProviderSimple,
-                                   public IRawElementProviderFragment,
-                                   public IRawElementProviderFragmentRoot,
-                                   private Counted {
- public:
-  explicit Root(std::shared_ptr<Window> window) : window_(std::move(window)) {}
-
   IRawElementProviderSimple* simple() { return this; }
   IRawElementProviderFragment* fragment() { return this; }
-  const std::shared_ptr<Window>& window() const { return window_; }
-  // A new object for an element (a reference for the caller), or null for
-  // the root's own place (none).
-  IRawElementProviderFragment* element(const AccessFound& found);
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -114,8 +89,8 @@ class AccessProvider::Root final : public IRawElementProviderSimple,
       *out = simple();
     } else if (iid == kIidRawElementProviderFragment) {
       *out = fragment();
-    } else if (iid == kIidRawElementProviderFragmentRoot) {
-      *out = static_cast<IRawElementProviderFragmentRoot*>(this);
+    } else if (iid == kThirdIid) {
+      *out = static_cast<Third*>(this);
     } else {
       *out = nullptr;
       return E_NOINTERFACE;
@@ -123,8 +98,12 @@ class AccessProvider::Root final : public IRawElementProviderSimple,
     AddRef();
     return S_OK;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return add_ref(); }
-  ULONG STDMETHODCALLTYPE Release() override { return release(); }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
 
   // IRawElementProviderSimple
   HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) override {
@@ -132,6 +111,34 @@ class AccessProvider::Root final : public IRawElementProviderSimple,
     *options = ProviderOptions_ServerSideProvider;
     return S_OK;
   }
+
+  // IRawElementProviderFragment
+  HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** roots) override {
+    if (!roots) return E_POINTER;
+    *roots = nullptr;
+    return S_OK;
+  }
+
+ protected:
+  virtual ~Provider() = default;
+
+ private:
+  std::atomic<ULONG> references_{1};
+};
+
+}  // namespace
+
+// The window itself: the root fragment.
+class AccessProvider::Root final : public Provider<IRawElementProviderFragmentRoot, kIidRawElementProviderFragmentRoot> {
+ public:
+  explicit Root(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+
+  const std::shared_ptr<Window>& window() const { return window_; }
+  // A new object for an element (a reference for the caller), or null for
+  // the root's own place (none).
+  IRawElementProviderFragment* element(const AccessFound& found);
+
+  // IRawElementProviderSimple
   HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID, IUnknown** provider) override {
     if (!provider) return E_POINTER;
     *provider = nullptr;
@@ -167,11 +174,6 @@ class AccessProvider::Root final : public IRawElementProviderSimple,
     *rect = {0, 0, 0, 0};  // the window's own, from its host provider
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** roots) override {
-    if (!roots) return E_POINTER;
-    *roots = nullptr;
-    return S_OK;
-  }
   HRESULT STDMETHODCALLTYPE SetFocus() override { return S_OK; }  // the system focuses the window
   HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot** root) override {
     if (!root) return E_POINTER;
@@ -192,38 +194,11 @@ class AccessProvider::Root final : public IRawElementProviderSimple,
 namespace {
 
 // One element: an area of the last frame, named by its identity.
-class Element final : public IRawElementProviderSimple,
-                      public IRawElementProviderFragment,
-                      public IInvokeProvider,
-                      private Counted {
+class Element final : public Provider<IInvokeProvider, kIidInvokeProvider> {
  public:
   Element(AccessProvider::Root* root, AreaId id) : root_(root), id_(id) { root_->AddRef(); }
 
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == kIidRawElementProviderSimple) {
-      *out = static_cast<IRawElementProviderSimple*>(this);
-    } else if (iid == kIidRawElementProviderFragment) {
-      *out = static_cast<IRawElementProviderFragment*>(this);
-    } else if (iid == kIidInvokeProvider) {
-      *out = static_cast<IInvokeProvider*>(this);
-    } else {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return add_ref(); }
-  ULONG STDMETHODCALLTYPE Release() override { return release(); }
-
   // IRawElementProviderSimple
-  HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) override {
-    if (!options) return E_POINTER;
-    *options = ProviderOptions_ServerSideProvider;
-    return S_OK;
-  }
   HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID pattern, IUnknown** provider) override {
     if (!provider) return E_POINTER;
     *provider = nullptr;
@@ -299,11 +274,6 @@ class Element final : public IRawElementProviderSimple,
     const double scale = tree.snapshot()->pixel_scale;
     *rect = {origin.x + r->rect.left * scale, origin.y + r->rect.top * scale, r->rect.width() * scale,
              r->rect.height() * scale};
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** roots) override {
-    if (!roots) return E_POINTER;
-    *roots = nullptr;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE SetFocus() override {
