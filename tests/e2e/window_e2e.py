@@ -671,9 +671,10 @@ def test_access_tree(build):
         pointer = Pointer(x.display)
         pointer.key("shift+Tab")
         pointer.key("Return")
-        wait_for("the Ukrainian names",
-                 lambda: prefix.uia_tree(TITLE)[1][0]["name"] == TITLE_AND_TILES["uk"][0], 30)
-        time.sleep(0.5)
+        # The previews are made again in Ukrainian; the step list stays.
+        step = "Ярлики"
+        wait_for("the Ukrainian names", lambda: {TITLE_AND_TILES["uk"][0], "Звіт", step} <=
+                 {e["name"] for e in prefix.uia_tree(TITLE)[1]}, 30)
         ukrainian = check_tree(prefix, "uk")
         prefix.shoot(x.display, "2-ukrainian")
         for before, after in zip(english[2:6], ukrainian[2:6]):
@@ -684,8 +685,6 @@ def test_access_tree(build):
         # A step opened with the keyboard shows its items as texts whose help
         # is the item's whole text.
         buttons = [e["name"] for e in ukrainian if e["type"] == BUTTON]
-        step = "Ярлики"
-        check(step in buttons, "no step %r among %r" % (step, buttons))
         for _ in range(buttons.index(step) + 1):
             pointer.key("Tab")
         pointer.key("Return")
@@ -693,6 +692,7 @@ def test_access_tree(build):
         opened = check_tree(prefix, "uk")
         prefix.shoot(x.display, "3-step-opened")
         items = [e for e in opened if e["type"] == TEXT]
+        check(all(e["name"].startswith("ярлик: ") for e in items), "another step opened: %r" % items)
         check(all(e["help"] and e["name"].endswith(e["help"]) for e in items),
               "item rows without their whole text as help: %r" % items)
 
