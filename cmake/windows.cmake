@@ -72,6 +72,7 @@ target_include_directories(zvuia PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(zvuia PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_options(zvuia PRIVATE -municode)
 target_link_libraries(zvuia PRIVATE ole32 oleaut32)
+set_target_properties(zvuia PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
 # Stand-ins for System32 tools that Wine has only as stubs.
 foreach(tool zvsc zvschtasks)
   add_executable(${tool} ${CMAKE_SOURCE_DIR}/tests/e2e/tools/${tool}.cpp)
@@ -86,7 +87,7 @@ target_include_directories(zvuninstaller PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE
 target_compile_options(zvuninstaller PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_options(zvuninstaller PRIVATE -municode -s)
 target_link_libraries(zvuninstaller PRIVATE zv_app zv_os_win32)
-set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstaller zvwindow zvwin zvuia zvrenderer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
+set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstaller zvwindow zvwin zvrenderer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
 
 # ---- Wine tests -------------------------------------------------------------
 
