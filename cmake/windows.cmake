@@ -20,7 +20,9 @@ target_sources(zv_gui_win32 PRIVATE ${ZV_IMGUI_DIR}/backends/imgui_impl_dx12.cpp
 set_source_files_properties(${ZV_IMGUI_DIR}/backends/imgui_impl_dx12.cpp PROPERTIES
   COMPILE_OPTIONS "-w;-include;${CMAKE_SOURCE_DIR}/src/gui/win32/d3d12_compat.h")
 target_include_directories(zv_gui_win32 SYSTEM PRIVATE ${ZV_IMGUI_DIR}/backends)
-target_link_libraries(zv_gui_win32 PUBLIC d3d12 dxgi d3dcompiler dwmapi user32 gdi32 shell32)
+# UI Automation's core is loaded by name (no import library); its provider
+# objects need COM's variants and safe arrays (oleaut32) and IUnknown's id.
+target_link_libraries(zv_gui_win32 PUBLIC d3d12 dxgi d3dcompiler dwmapi user32 gdi32 shell32 ole32 oleaut32 uuid)
 
 # ---- The program ------------------------------------------------------------
 
@@ -67,6 +69,15 @@ target_link_options(zvwin PRIVATE -municode)
 add_executable(zvidle WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvidle.cpp)
 target_compile_options(zvidle PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_options(zvidle PRIVATE -municode -s)
+
+# A screen reader's look at a window of another process, through UI
+# Automation's flat client functions (loaded by name, as the provider's are).
+add_executable(zvuia ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvuia.cpp ${CMAKE_SOURCE_DIR}/src/gui/win32/uia_api.cpp)
+target_include_directories(zvuia PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(zvuia PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_options(zvuia PRIVATE -municode)
+target_link_libraries(zvuia PRIVATE ole32 oleaut32)
+set_target_properties(zvuia PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
 # Stand-ins for System32 tools that Wine has only as stubs.
 foreach(tool zvsc zvschtasks)
   add_executable(${tool} ${CMAKE_SOURCE_DIR}/tests/e2e/tools/${tool}.cpp)
@@ -89,7 +100,7 @@ target_compile_options(zvuninstall PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_options(zvuninstall PRIVATE -municode)
 # Everything the end-to-end tests and the demo put into a prefix.
 add_custom_target(e2e_tools)
-add_dependencies(e2e_tools zarvelin zvscenario zvlive zvsc zvschtasks zvuninstall zvuninstaller zvwindow zvwin zvrenderer zvidle)
+add_dependencies(e2e_tools zarvelin zvscenario zvlive zvsc zvschtasks zvuninstall zvuninstaller zvwindow zvwin zvrenderer zvidle zvuia)
 set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstall zvuninstaller zvwindow zvwin zvrenderer zvidle PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
 
@@ -150,6 +161,16 @@ set_target_properties(wine_tests ${ZV_TEST_TOOL_TARGETS} PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
   CROSSCOMPILING_EMULATOR ${ZV_WINE_RUN})
 
+# The window's provider in-process on a real window of the shell, whose
+# renderer needs an X server and a Vulkan driver: run by the window tests
+# (tests/e2e/window_e2e.py), not on their own.
+file(GLOB ZV_WINE_WINDOW_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/window/*.cpp)
+add_executable(window_tests ${ZV_WINE_WINDOW_TESTS})
+target_include_directories(window_tests PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/wine)
+target_compile_options(window_tests PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_libraries(window_tests PRIVATE zv_app zv_gui_win32 zv_os_win32 GTest::gmock GTest::gtest_main)
+set_target_properties(window_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+
 # One ctest entry per test, listed by running the executable under Wine when
 # ctest starts.
 include(GoogleTest)
@@ -193,7 +214,7 @@ add_test(NAME notices.linked COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/s
 # (tests/e2e/window_e2e.py): the shell's commands on a test window, the
 # program's window, and the start-failure road without any Vulkan driver.
 set(ZV_WINDOW_E2E)
-foreach(what shell shell-2x program start-failure own-path device)
+foreach(what shell shell-2x program start-failure own-path device access-tree access-provider)
   add_test(NAME e2e.window.${what}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/e2e/window_e2e.py --build ${CMAKE_BINARY_DIR} ${what})
   list(APPEND ZV_WINDOW_E2E e2e.window.${what})

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -105,6 +107,58 @@ using AppCreator = std::function<Created(Toolkit&)>;
 // adapter, or the application, whose message it contains).
 std::optional<std::string> run_shell(const WindowOptions& options, const AppCreator& create);
 
+// -- accessibility -----------------------------------------------------------
+
+// What the accessibility layer knows of the last frame: the areas it
+// described, in the order it made them, the area that holds the keyboard
+// focus, and counters by which a reader tells what changed since it last
+// looked.
+struct AccessSnapshot {
+  std::vector<AccessRecord> records;
+  AreaId focused = 0;           // 0: no area holds the focus
+  float pixel_scale = 1.0f;     // physical pixels per logical point in that frame
+  uint64_t focus_version = 0;   // moves on when the focus goes to another area or to none
+  uint64_t structure_version = 0;  // moves on when the set of areas changes (another view)
+};
+
+// The accessibility layer's door into the window, for any thread: the last
+// frame's snapshot, and requests that the next frame applies (an area
+// invoked as a click, the focus moved to an area). The core and the layer's
+// objects share it, and those objects may outlive the window: once it is
+// gone there is no snapshot and requests are refused.
+class AccessBridge {
+ public:
+  explicit AccessBridge(RepaintHandle repaint) : repaint_(std::move(repaint)) {}
+
+  // The last frame's snapshot; null before the first frame and once the
+  // window is gone.
+  std::shared_ptr<const AccessSnapshot> snapshot() const;
+  // Asks the next frame to click the area (as Enter on it would), or to
+  // give it the keyboard focus, and wakes the window. An area that is gone
+  // by then is left alone. False once the window is gone.
+  bool post_invoke(AreaId id);
+  bool post_focus(AreaId id);
+
+  // -- the core's side (window thread) --
+  struct Requests {
+    std::optional<AreaId> invoke;  // one click per frame, oldest first
+    std::optional<AreaId> focus;   // the latest focus request
+    bool more = false;             // clicks wait for later frames
+  };
+  Requests take_requests(bool take_invoke);
+  void publish(std::shared_ptr<const AccessSnapshot> snapshot);
+  // The window is gone: no snapshot, no requests from now on.
+  void close();
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<const AccessSnapshot> snapshot_;
+  std::deque<AreaId> invokes_;
+  std::optional<AreaId> focus_;
+  bool closed_ = false;
+  RepaintHandle repaint_;
+};
+
 // -- the shell's side of the core ------------------------------------------
 
 enum class Key : uint8_t { Tab, Enter, Space, Escape, Other };
@@ -189,6 +243,8 @@ class Core {
 
   // The areas of the last frame, for the accessibility layer (any thread).
   std::vector<AccessRecord> access_records() const;
+  // The accessibility layer's door (any thread; it outlives the core).
+  std::shared_ptr<AccessBridge> access_bridge() const;
 
   RepaintHandle repaint_handle() const;
   double time() const;

@@ -172,10 +172,11 @@ struct Core::State {
 
   std::unordered_map<AreaId, Animation> animations;
 
-  // Accessibility: this frame's records, and the last frame's for readers.
+  // Accessibility: this frame's records, and the door through which other
+  // threads read the last frame's and send their requests.
   std::vector<AccessRecord> access;
-  mutable std::mutex published_mutex;
-  std::vector<AccessRecord> published;
+  std::shared_ptr<AccessBridge> bridge = std::make_shared<AccessBridge>(RepaintHandle(repaint));
+  std::shared_ptr<const AccessSnapshot> published;
 
   explicit State(Platform& p) : platform(p) {}
 
@@ -222,6 +223,8 @@ Core::~Core() {
     std::lock_guard lock(state_->repaint->mutex);
     state_->repaint->platform = nullptr;
   }
+  // So may the accessibility layer's objects: their elements are gone.
+  state_->bridge->close();
   ImGui::DestroyContext(state_->context);
 }
 
@@ -375,8 +378,63 @@ RepaintHandle Core::repaint_handle() const { return RepaintHandle(state_->repain
 double Core::time() const { return state_->platform.now(); }
 
 std::vector<AccessRecord> Core::access_records() const {
-  std::lock_guard lock(state_->published_mutex);
-  return state_->published;
+  const std::shared_ptr<const AccessSnapshot> snapshot = state_->bridge->snapshot();
+  return snapshot ? snapshot->records : std::vector<AccessRecord>{};
+}
+
+std::shared_ptr<AccessBridge> Core::access_bridge() const { return state_->bridge; }
+
+// -- the accessibility layer's door ----------------------------------------------
+
+std::shared_ptr<const AccessSnapshot> AccessBridge::snapshot() const {
+  std::lock_guard lock(mutex_);
+  return snapshot_;
+}
+
+bool AccessBridge::post_invoke(AreaId id) {
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    invokes_.push_back(id);
+  }
+  repaint_.repaint();
+  return true;
+}
+
+bool AccessBridge::post_focus(AreaId id) {
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    focus_ = id;
+  }
+  repaint_.repaint();
+  return true;
+}
+
+AccessBridge::Requests AccessBridge::take_requests(bool take_invoke) {
+  std::lock_guard lock(mutex_);
+  Requests requests;
+  if (take_invoke && !invokes_.empty()) {
+    requests.invoke = invokes_.front();
+    invokes_.pop_front();
+  }
+  requests.more = !invokes_.empty();
+  requests.focus = focus_;
+  focus_.reset();
+  return requests;
+}
+
+void AccessBridge::publish(std::shared_ptr<const AccessSnapshot> snapshot) {
+  std::lock_guard lock(mutex_);
+  if (!closed_) snapshot_ = std::move(snapshot);
+}
+
+void AccessBridge::close() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  snapshot_.reset();
+  invokes_.clear();
+  focus_.reset();
 }
 
 // -- the frame -----------------------------------------------------------------
@@ -471,6 +529,45 @@ AreaId topmost_area(const Core::State& s) {
   return 0;
 }
 
+// What the accessibility layer asked for since the last frame: a focus move
+// to an area of the last frame's focus chain, and one click of a click area
+// of the last frame per frame (the keyboard's activation goes first; the
+// other clicks wait for frames of their own, so none is lost).
+void apply_access_requests(Core::State& s) {
+  const AccessBridge::Requests requests = s.bridge->take_requests(s.activate == 0);
+  if (requests.focus &&
+      std::find(s.last_focus_chain.begin(), s.last_focus_chain.end(), *requests.focus) != s.last_focus_chain.end()) {
+    s.focused = *requests.focus;
+  }
+  if (requests.invoke) {
+    const auto area = std::find_if(s.last_areas.begin(), s.last_areas.end(),
+                                   [&](const AreaRecord& a) { return a.id == *requests.invoke; });
+    if (area != s.last_areas.end() && area->sense == Sense::Click) s.activate = area->id;
+  }
+  if (requests.more) s.request_repaint();
+}
+
+// The frame's records for the accessibility layer, with the counters moved
+// on where the focus or the set of areas changed.
+void publish_access(Core::State& s, float pixel_scale) {
+  auto snapshot = std::make_shared<AccessSnapshot>();
+  snapshot->records = std::move(s.access);
+  s.access.clear();
+  snapshot->focused = s.focused;
+  snapshot->pixel_scale = pixel_scale;
+  const AccessSnapshot* previous = s.published.get();
+  snapshot->focus_version = previous ? previous->focus_version : 0;
+  snapshot->structure_version = previous ? previous->structure_version : 0;
+  if (previous ? previous->focused != snapshot->focused : snapshot->focused != 0) ++snapshot->focus_version;
+  const auto same_area = [](const AccessRecord& a, const AccessRecord& b) { return a.id == b.id; };
+  const bool same_areas = previous ? std::equal(previous->records.begin(), previous->records.end(),
+                                                snapshot->records.begin(), snapshot->records.end(), same_area)
+                                   : snapshot->records.empty();
+  if (!same_areas) ++snapshot->structure_version;
+  s.published = snapshot;
+  s.bridge->publish(std::move(snapshot));
+}
+
 }  // namespace
 
 WindowCommands Core::run_frame(App& app, ImVec2 logical_size) {
@@ -511,6 +608,7 @@ WindowCommands Core::run_frame(App& app, ImVec2 logical_size) {
   if (s.primary_went_up) {
     s.released_on = s.pressed != 0 && s.topmost == s.pressed ? s.pressed : 0;
   }
+  apply_access_requests(s);
 
   s.areas.clear();
   s.focus_chain.clear();
@@ -533,10 +631,7 @@ WindowCommands Core::run_frame(App& app, ImVec2 logical_size) {
   if (std::find(s.focus_chain.begin(), s.focus_chain.end(), s.focused) == s.focus_chain.end()) s.focused = 0;
   s.last_areas.swap(s.areas);
   s.last_focus_chain.swap(s.focus_chain);
-  {
-    std::lock_guard lock(s.published_mutex);
-    s.published.swap(s.access);
-  }
+  publish_access(s, scale);
   s.commands.close = s.close_requested && !s.cancel_close;
   return s.commands;
 }
@@ -601,6 +696,10 @@ Response Ui::interact(const Rect& rect, AreaId id, Sense sense) {
 
 void Ui::describe(const Response& response, AccessRole role, std::string_view name, std::string_view help) {
   Core::State& s = core_.state();
+  // One element per identity: the first description of an area counts.
+  for (const AccessRecord& r : s.access) {
+    if (r.id == response.id) return;
+  }
   const AreaRecord* area = s.last_area(response.id);
   AccessRecord record;
   record.id = response.id;
@@ -608,7 +707,9 @@ void Ui::describe(const Response& response, AccessRole role, std::string_view na
   record.name = std::string(name);
   record.help = std::string(help);
   record.rect = response.rect;
-  record.focusable = area && area->sense == Sense::Click;
+  if (area && !area->visible.empty()) record.visible = area->visible;
+  // What the keyboard can reach: a click area that can be seen.
+  record.focusable = area && area->sense == Sense::Click && !area->visible.empty();
   record.focused = response.has_focus;
   s.access.push_back(std::move(record));
 }

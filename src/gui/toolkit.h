@@ -87,7 +87,8 @@ struct AccessRecord {
   std::string name;  // the label in the language of the frame
   std::string help;  // a longer description (an item row's whole text), or empty
   Rect rect;         // in logical points, relative to the window's client area
-  bool focusable = false;
+  Rect visible;      // the part of `rect` inside its region's clip (empty when scrolled away)
+  bool focusable = false;  // the keyboard can reach it: a click area in sight
   bool focused = false;
 };
 
@@ -157,7 +158,8 @@ class Ui {
   // press.
   Response interact(const Rect& rect, AreaId id, Sense sense);
   // Names an area for the accessibility layer (an area that is not
-  // described is not published).
+  // described is not published; of two descriptions of one identity in a
+  // frame the first counts).
   void describe(const Response& response, AccessRole role, std::string_view name, std::string_view help = {});
   // The pointer's shape for this frame.
   void set_cursor(Cursor cursor);

@@ -36,6 +36,17 @@ processes only).
     window_e2e.py --build <windows build folder> own-path
         The program's own path read by a program that lies in a folder
         deeper than MAX_PATH (the relaunch gives that path to the system).
+    window_e2e.py --build <windows build folder> access-tree
+        zarvelin.exe read by a screen reader's client from a second process
+        (zvuia.exe, UI Automation's flat client functions): the window and
+        every click area of its frame with its name and type, in English,
+        after the language button (reached with the keyboard) in Ukrainian
+        with the tiles' runtime ids unchanged, and an opened step's item rows
+        as texts with their whole text as help.
+    window_e2e.py --build <windows build folder> access-provider
+        The provider's own interfaces in-process on a window of the shell
+        (window_tests.exe): Invoke, SetFocus, GetFocus, hit tests, the focus
+        and structure events, elements that vanished, the window's end.
 
 Screenshots of what each test saw are written into its prefix's folder
 (screens/*.png).
@@ -130,14 +141,11 @@ class WindowPrefix(wine_e2e.Prefix):
         with open(user_reg, "w", encoding="utf-8", errors="surrogateescape") as f:
             f.write("\n".join(kept))
         # The fonts a Windows machine has: Wine keeps its own outside the
-        # prefix, so they are copied in (the same files the headless twin's
-        # simulated fonts folder holds).
+        # prefix, so they are copied in — the very files of the headless
+        # twin's simulated fonts folder (tests/support/windows-fonts.txt).
         fonts = self.unix("C:\\windows\\Fonts")
         os.makedirs(fonts, exist_ok=True)
-        for source, name in (("/usr/share/wine/fonts/tahoma.ttf", "tahoma.ttf"),
-                             ("/usr/share/wine/fonts/tahomabd.ttf", "tahomabd.ttf"),
-                             ("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", "arial.ttf"),
-                             ("/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf", "arialbd.ttf")):
+        for name, source in windows_fonts():
             target = os.path.join(fonts, name)
             if os.path.exists(target):
                 os.unlink(target)  # a hard link into the base prefix
@@ -145,7 +153,7 @@ class WindowPrefix(wine_e2e.Prefix):
 
     def create(self):
         super().create()
-        for tool in ("zvwindow.exe", "zvwin.exe", "zvrenderer.exe"):
+        for tool in ("zvwindow.exe", "zvwin.exe", "zvrenderer.exe", "zvuia.exe"):
             shutil.copy2(os.path.join(self.build, "e2e-tools", tool), self.unix("C:\\zv"))
         os.makedirs(self.screens, exist_ok=True)
 
@@ -180,6 +188,18 @@ class WindowPrefix(wine_e2e.Prefix):
             if args and args[0].lower().endswith(exe.lower().encode()):
                 found[int(pid)] = b" ".join(a for a in args if a).decode("utf-8", "replace")
         return found
+
+    def uia_tree(self, title):
+        """The window's tree as zvuia.exe reads it: the root's control type
+        and name, and each element as a dictionary."""
+        out = "C:\\zv\\zvuia.txt"
+        code = self.wine("C:\\zv\\zvuia.exe", out, "tree", title)
+        check(code == 0, "zvuia.exe could not read the window %r (exit code %d)" % (title, code))
+        with open(self.unix(out), encoding="utf-8") as f:
+            lines = [line.split("\t") for line in f.read().splitlines()]
+        check(lines and lines[0][0] == "root" and lines[-1][0] == "found", "zvuia.exe wrote %r" % lines)
+        elements = [dict(type=int(e[1]), runtime_id=e[2], name=e[3], help=e[4]) for e in lines[1:-1]]
+        return (int(lines[0][1]), lines[0][2]), elements, int(lines[-1][1])
 
     def shoot(self, display, name):
         shot = screen.grab(display)
@@ -651,6 +671,18 @@ def button(shot, window, bar_y, colour):
     return (runs[-1][0], top + bar_y - 19, runs[-1][1], top + bar_y + 19) if runs else None
 
 
+def windows_fonts():
+    """(Windows file name, file on this machine) of the test machines' fonts
+    folder."""
+    fonts = []
+    with open(os.path.join(SOURCE, "tests", "support", "windows-fonts.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                name, source = line.split()[:2]
+                fonts.append((name, source))
+    return fonts
+
+
 def centre(box):
     return ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
 
@@ -767,21 +799,152 @@ def test_road(build, scenario, target):
             if p.poll() is None:
                 p.kill()
                 p.wait()
+
+
+BUTTON, TEXT, WINDOW = 50000, 50020, 50032
+# The frame's click areas before the main view's (the title bar's two
+# buttons, the four tiles) and the footer's three, by language.
+TITLE_AND_TILES = {
+    "en": ["Minimise", "Close", "Office", "Visio", "Project", "Everything"],
+    "uk": ["Згорнути", "Закрити", "Office", "Visio", "Project", "Усе разом"],
+}
+FOOTER = {
+    "en": ["About", "Switch theme", "Language: switch to Ukrainian"],
+    "uk": ["Про програму", "Перемкнути тему", "Мова: перемкнути на English"],
+}
+
+
+def check_tree(prefix, language):
+    """Reads the program's window as a screen reader would and checks it
+    against what the frame shows in that language; gives back the
+    elements."""
+    (root_type, root_name), elements, found = prefix.uia_tree(TITLE)
+    check((root_type, root_name) == (WINDOW, TITLE), "the root is %r" % ((root_type, root_name),))
+    names = [e["name"] for e in elements]
+    check(names[:6] == TITLE_AND_TILES[language], "the title bar and the tiles read as %r" % names[:6])
+    check(names[-3:] == FOOTER[language], "the footer reads as %r" % names[-3:])
+    check(all(e["type"] in (BUTTON, TEXT) and e["name"] for e in elements),
+          "an element without a name or of another type: %r" % elements)
+    check(all(e["type"] == BUTTON for e in elements[:6] + elements[-3:]), "the buttons read as %r" % elements)
+    # Runtime ids: the window's part, then the area's identity; one each.
+    ids = [e["runtime_id"] for e in elements]
+    check(len(set(ids)) == len(ids), "runtime ids repeat: %r" % ids)
+    check(len({i.rsplit(".", 1)[0] for i in ids}) == 1, "the elements' runtime ids lie under different windows: %r" % ids)
+    check(found == len(elements), "a search finds %d elements, the walk %d" % (found, len(elements)))
+    return elements
+
+
+def test_access_tree(build):
+    x = XServer()
+    prefix = WindowPrefix(build, "window-access-tree", x.display)
+    try:
+        prefix.create()
+        prefix.load("c2r365")
+        left, top = centred((1000, 700))
+        proc = prefix.launch("C:\\zv\\zarvelin.exe")
+        wait_for("the application's first frame",
+                 lambda: screen.grab(x.display).pixel(left + 10, top + 350) == APP_BACKGROUND, 120)
+        # The check fills the main view's step list.
+        wait_for("the main view's buttons", lambda: "Report" in [e["name"] for e in prefix.uia_tree(TITLE)[1]], 60)
+        english = check_tree(prefix, "en")
+        prefix.shoot(x.display, "1-english")
+
+        # The language button is the last of the focus chain: Shift+Tab from
+        # nowhere reaches it, Enter presses it.
+        pointer = Pointer(x.display)
+        pointer.key("shift+Tab")
+        pointer.key("Return")
+        # The previews are made again in Ukrainian; the step list stays.
+        step = "Ярлики"
+        wait_for("the Ukrainian names", lambda: {TITLE_AND_TILES["uk"][0], "Звіт", step} <=
+                 {e["name"] for e in prefix.uia_tree(TITLE)[1]}, 30)
+        ukrainian = check_tree(prefix, "uk")
+        prefix.shoot(x.display, "2-ukrainian")
+        for before, after in zip(english[2:6], ukrainian[2:6]):
+            check(before["runtime_id"] == after["runtime_id"],
+                  "the tile %s changed its runtime id with the language: %s, then %s" %
+                  (after["name"], before["runtime_id"], after["runtime_id"]))
+
+        # A step opened with the keyboard shows its items as texts whose help
+        # is the item's whole text.
+        buttons = [e["name"] for e in ukrainian if e["type"] == BUTTON]
+        for _ in range(buttons.index(step) + 1):
+            pointer.key("Tab")
+        pointer.key("Return")
+        wait_for("the step's items", lambda: any(e["type"] == TEXT for e in prefix.uia_tree(TITLE)[1]), 30)
+        opened = check_tree(prefix, "uk")
+        prefix.shoot(x.display, "3-step-opened")
+        items = [e for e in opened if e["type"] == TEXT]
+        check(all(e["name"].startswith("ярлик: ") for e in items), "another step opened: %r" % items)
+        check(all(e["help"] and e["name"].endswith(e["help"]) for e in items),
+              "item rows without their whole text as help: %r" % items)
+
+        prefix.zvwin("close", TITLE)
+        code = proc.wait(timeout=30)
+        check(code == 0, "zarvelin.exe ended with %d" % code)
+        print("access-tree: %d elements in English, the same in Ukrainian with the tiles' runtime ids kept, %d "
+              "item rows of the step %r with their texts as help" % (len(english), len(items), step))
+        for e in opened:
+            print("  %s %s %r%s" % ("button" if e["type"] == BUTTON else "text  ", e["runtime_id"], e["name"],
+                                   " help %r" % e["help"] if e["help"] else ""))
+    finally:
         prefix.close()
         x.stop()
+
+
+def test_access_provider(build):
+    """The in-process tests at 96 DPI; the tree's rectangles and hit tests
+    again at 192 DPI, where a point is two pixels."""
+    summary = []
+    for dpi, size, tests in ((96, SCREEN_SIZE, "*"), (192, (2400, 1600), "*TheWindowIsTheRoot*")):
+        x = XServer(size)
+        prefix = WindowPrefix(build, "window-access-provider-%d" % dpi, x.display)
+        try:
+            prefix.create()
+            if dpi != 96:
+                check(prefix.wine("reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                                  "/d", str(dpi), "/f") == 0, "reg add failed")
+            shutil.copy2(os.path.join(build, "tests", "window_tests.exe"), prefix.unix("C:\\zv"))
+            output = os.path.join(prefix.path, "window_tests.out")
+            # The output goes to a file: Wine's long-lived processes would
+            # hold a pipe open.
+            with open(output, "wb") as out:
+                code = subprocess.run(["wine", "C:\\zv\\window_tests.exe", "--gtest_filter=" + tests,
+                                       "--gtest_output=xml:C:\\zv\\window_tests.xml"], env=prefix.env,
+                                      stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, timeout=540,
+                                      cwd=prefix.unix("C:\\zv")).returncode
+            with open(output, encoding="utf-8", errors="replace") as f:
+                lines = [line.rstrip() for line in f if line.strip()]
+            check(code == 0, "window_tests.exe at %d DPI failed (%d):\n%s" % (dpi, code, "\n".join(lines[-60:])))
+            passed = [line.split("]", 1)[1].split("(")[0].strip() for line in lines if line.startswith("[       OK ]")]
+            check(passed, "window_tests.exe ran no test:\n%s" % "\n".join(lines[-20:]))
+            with open(prefix.unix("C:\\zv\\window_tests.xml"), encoding="utf-8") as f:
+                xml = f.read()
+            scale = "%.6f" % (dpi / 96)
+            check('name="pixels_per_point" value="%s"' % scale in xml, "at %d DPI the window is not at %s pixels per point" %
+                  (dpi, scale))
+            summary.append("%d at %d DPI" % (len(passed), dpi))
+            if dpi == 96:
+                print("access-provider: " + ", ".join(passed))
+        finally:
+            prefix.close()
+            x.stop()
+    print("access-provider: tests passed: " + ", ".join(summary))
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("what", choices=("shell", "shell-2x", "program", "start-failure", "own-path", "device", "road"))
+    parser.add_argument("what", choices=("shell", "shell-2x", "program", "start-failure", "own-path", "device",
+                                         "access-tree", "access-provider", "road"))
     parser.add_argument("scenario", nargs="?")
     parser.add_argument("target", nargs="?")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     tests = {"shell": test_shell, "shell-2x": test_shell_2x, "program": test_program,
              "start-failure": test_start_failure, "own-path": test_own_path, "device": test_device,
-             "road": lambda b: test_road(b, args.scenario, args.target)}
+             "road": lambda b: test_road(b, args.scenario, args.target),
+             "access-tree": test_access_tree, "access-provider": test_access_provider}
 
     def chosen():
         check(os.path.exists(os.path.join(LAVAPIPE, "lvp_icd.json")), "lavapipe is missing: run scripts/setup.sh")

@@ -21,6 +21,7 @@
 
 #include "gui/shell.h"
 #include "gui/win32/renderer.h"
+#include "gui/win32/uia.h"
 #include "text/utf.h"
 
 namespace zv::gui {
@@ -178,6 +179,7 @@ class Shell final : public Platform {
   std::unique_ptr<win32::Renderer> renderer_;
   std::unique_ptr<Core> core_;
   std::unique_ptr<App> app_;
+  std::unique_ptr<win32::AccessProvider> access_;
   HWND window_ = nullptr;
   HICON icon_ = nullptr;
   bool class_registered_ = false;
@@ -261,6 +263,7 @@ void Shell::teardown() {
     window_ = nullptr;
     DestroyWindow(w);
   }
+  access_.reset();
   if (class_registered_) {
     UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
     class_registered_ = false;
@@ -293,6 +296,7 @@ std::optional<std::string> Shell::run(const AppCreator& create) {
     }
     app_ = std::move(created.app);
   }
+  access_ = std::make_unique<win32::AccessProvider>(window_, core_->access_bridge(), options_.title);
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
   core_->repaint_handle().repaint();  // the first frame
@@ -341,6 +345,7 @@ void Shell::frame() {
   const WindowCommands commands = core_->run_frame(*app_, logical_size());
   const int recoveries = renderer_->recoveries();
   renderer_->render(ImGui::GetDrawData());
+  if (access_) access_->frame_done();
   if (renderer_->lost()) {
     core_->repaint_handle().repaint_after(kRecoveryRetrySeconds);
   } else if (renderer_->recoveries() != recoveries) {
@@ -482,6 +487,9 @@ LRESULT CALLBACK Shell::window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM l
     static_cast<Shell*>(create->lpCreateParams)->window_ = hwnd;
   }
   auto* shell = reinterpret_cast<Shell*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  // The shell has let go of the window before destroying it; its screen
+  // readers' provider goes with it.
+  if (msg == WM_DESTROY && shell && shell->access_) shell->access_->window_destroyed();
   if (!shell || shell->window_ != hwnd) return DefWindowProcW(hwnd, msg, wparam, lparam);
   return shell->handle(msg, wparam, lparam);
 }
@@ -540,6 +548,13 @@ LRESULT Shell::handle(UINT msg, WPARAM wparam, LPARAM lparam) {
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_GETOBJECT:
+      // UI Automation asks for the window's provider (on the window thread;
+      // its calls then come on threads of its own).
+      if (access_) {
+        if (const std::optional<LRESULT> answer = access_->get_object(wparam, lparam)) return *answer;
+      }
+      break;
     case WM_SETCURSOR:
       if (LOWORD(lparam) == HTCLIENT) {
         SetCursor(cursor_ == ImGuiMouseCursor_None ? nullptr : LoadCursorW(nullptr, system_cursor(cursor_)));
