@@ -648,7 +648,8 @@ def open_programs(prefix):
         shutil.copy2(prefix.unix("C:\\zv\\zvidle.exe"), prefix.unix(path))
         procs.append(subprocess.Popen(["wine", path], env=prefix.env, stdin=subprocess.DEVNULL,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-    for exe in OPEN_PROGRAMS:
+        # One after the other: the process list (and so the report's order of
+        # the programs closed) then follows this order in every prefix.
         wait_for(exe + " running", lambda: WindowPrefix.processes(prefix, exe), 60)
     return procs
 
