@@ -11,8 +11,9 @@
 #include "office/rules.h"
 #include "os/error.h"
 #include "os/process.h"
-#include "os/sys.h"
-#include "os/sys_child.h"
+#include "os/sys_processes.h"
+#include "os/sys_registry.h"
+#include "os/sys_time.h"
 #include "text/language.h"
 #include "text/utf.h"
 
@@ -78,7 +79,7 @@ void remove_service(EngineContext& ctx, std::string_view service) {
     return;
   }
   // A service that is not running fails to stop; deleting it is what counts.
-  run_system_tool(ctx.machine.system_root, "sc.exe", {"stop", name}, kToolTimeoutSeconds);
+  (void)run_system_tool(ctx.machine.system_root, "sc.exe", {"stop", name}, kToolTimeoutSeconds);
   const Result<uint32_t> deleted =
       run_system_tool(ctx.machine.system_root, "sc.exe", {"delete", name}, kToolTimeoutSeconds);
   if (!deleted.ok()) {

@@ -24,8 +24,9 @@
 #include "os/files.h"
 #include "os/process.h"
 #include "os/registry.h"
-#include "os/sys.h"
-#include "os/sys_assoc.h"
+#include "os/sys_files.h"
+#include "os/sys_registry.h"
+#include "os/sys_shell.h"
 #include "text/language.h"
 #include "text/lower.h"
 #include "text/utf.h"
@@ -209,7 +210,7 @@ class AssociationsRun {
     }
     explorer_pass();
     if (!ctx_.dry_run) {
-      sys::shell_change_notify(sys::assoc::shcne_assocchanged, sys::assoc::shcnf_idlist);
+      sys::shell_change_notify(sys::shell::shcne_assocchanged, sys::shell::shcnf_idlist);
       (void)run_system_tool(ctx_.machine.system_root, "ie4uinit.exe", {"-show"}, kIe4uinitTimeoutSeconds);
     }
   }
@@ -383,7 +384,7 @@ class AssociationsRun {
       }
       if (touched && mru && !ctx_.dry_run) {
         sys::RegKey list;
-        if (sys::reg_open_key_ex(user, wide_from_wtf8(list_key), sys::assoc::key_read_write, list) ==
+        if (sys::reg_open_key_ex(user, wide_from_wtf8(list_key), sys::reg::key_read_write, list) ==
             sys::err::success) {
           (void)sys::reg_set_string_value(list, wide_from_wtf8(kMruList), wide_from_wtf8(*mru));
         }

@@ -32,6 +32,8 @@
 #include "os/error.h"
 #include "os/files.h"
 #include "os/registry.h"
+#include "os/sys_files.h"
+#include "os/sys_registry.h"
 #include "text/language.h"
 #include "text/lower.h"
 #include "text/trim.h"

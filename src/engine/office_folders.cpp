@@ -13,7 +13,7 @@
 #include "engine/steps.h"
 #include "os/files.h"
 #include "os/registry.h"
-#include "os/sys.h"
+#include "os/sys_files.h"
 #include "text/language.h"
 #include "text/lower.h"
 #include "text/utf.h"

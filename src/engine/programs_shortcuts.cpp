@@ -17,6 +17,8 @@
 #include "os/files.h"
 #include "os/process.h"
 #include "os/registry.h"
+#include "os/sys_com.h"
+#include "os/sys_errors.h"
 #include "os/sys_shell.h"
 #include "text/language.h"
 #include "text/lower.h"

@@ -5,6 +5,9 @@
 #include "engine/report.h"
 #include "os/files.h"
 #include "os/registry.h"
+#include "os/sys_files.h"
+#include "os/sys_processes.h"
+#include "os/sys_registry.h"
 #include "os/sys_security.h"
 #include "text/language.h"
 #include "text/lower.h"
@@ -181,7 +184,7 @@ void remove_key(EngineContext& ctx, HiveSlot slot, std::string_view path) {
 void remove_key_values(EngineContext& ctx, HiveSlot slot, std::string_view path) {
   if (ctx.dry_run) return;
   const sys::RegKey& root = ctx.machine.hive(slot);
-  for (const std::string& name : list_value_names(root, path)) delete_value(root, path, name);
+  for (const std::string& name : list_value_names(root, path)) (void)delete_value(root, path, name);
 }
 
 void remove_office_key_keep_addins(EngineContext& ctx, HiveSlot slot, std::string_view office_root) {

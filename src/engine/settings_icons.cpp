@@ -14,7 +14,8 @@
 #include "os/process.h"
 #include "os/registry.h"
 #include "os/sys_child.h"
-#include "os/sys_explorer.h"
+#include "os/sys_files.h"
+#include "os/sys_time.h"
 #include "text/language.h"
 #include "text/lower.h"
 #include "text/utf.h"
@@ -117,7 +118,7 @@ std::vector<ProcessEntry> keep_explorer(const std::vector<ProcessEntry>& process
 bool wait_for_shell() {
   for (uint32_t look = 0; look < kShellLooks; ++look) {
     if (!keep_explorer(list_processes()).empty()) return true;
-    sys::pause_for_shell(kShellPauseMs);
+    sys::sleep_ms(kShellPauseMs);
   }
   return false;
 }

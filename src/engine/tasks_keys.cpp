@@ -12,11 +12,16 @@
 #include "office/rules.h"
 #include "os/error.h"
 #include "os/process.h"
+#include "os/sys_captured.h"
+#include "os/sys_credentials.h"
+#include "os/sys_errors.h"
+#include "os/sys_processes.h"
 #include "os/sys_wmi.h"
 #include "os/wmi.h"
 #include "text/language.h"
 #include "text/utf.h"
 #include "text/winpath.h"
+#include "os/sys_child.h"
 
 namespace zv {
 
@@ -94,7 +99,7 @@ std::string read_task_list(const std::string& system_root) {
   // further writes fail instead of blocking it for ever.
   output.reset();
   uint32_t ignored = 0;
-  sys::wait_for_single_object(child, kInfinite, ignored);  // the exit code is not looked at
+  (void)sys::wait_for_single_object(child, kInfinite, ignored);  // the exit code is not looked at
   return bytes;
 }
 

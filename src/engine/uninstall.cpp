@@ -11,8 +11,10 @@
 #include "office/survey.h"
 #include "os/error.h"
 #include "os/process.h"
-#include "os/sys.h"
 #include "os/sys_child.h"
+#include "os/sys_processes.h"
+#include "os/sys_registry.h"
+#include "os/sys_time.h"
 #include "text/language.h"
 #include "text/trim.h"
 #include "text/utf.h"
@@ -85,8 +87,10 @@ Status run_entry(const EngineContext& ctx, const UninstallEntry& entry) {
     sys::sleep_ms(kPollMs);
     if (ctx.cancel.load()) return Status::fail(std::string(tr("очікування припинено", "stopped waiting")));
     if (!ended_at) {
-      bool ended = false;
-      if (sys::process_has_ended(child, ended) != sys::err::success || ended) ended_at = sys::monotonic_ns();
+      uint32_t wait = 0;
+      if (sys::wait_for_single_object(child, 0, wait) != sys::err::success || wait == sys::proc::wait_object_0) {
+        ended_at = sys::monotonic_ns();
+      }
     }
     if (!gone_at) {
       sys::RegKey key;

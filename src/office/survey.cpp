@@ -9,6 +9,7 @@
 #include "text/trim.h"
 #include "text/utf.h"
 #include "text/winpath.h"
+#include "os/sys_files.h"
 
 namespace zv {
 

@@ -17,8 +17,8 @@ struct WmiServices {
 
 // The connected services, or the text of the first failing call (the COM
 // error object's description, else the system's description of the code).
-Result<WmiServices> wmi_connect();
+[[nodiscard]] Result<WmiServices> wmi_connect();
 
-std::optional<std::string> wmi_get_string(const sys::ComObject& object, std::string_view name);
+[[nodiscard]] std::optional<std::string> wmi_get_string(const sys::ComObject& object, std::string_view name);
 
 }  // namespace zv

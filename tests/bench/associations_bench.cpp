@@ -22,6 +22,7 @@
 #include "os/machine.h"
 #include "os/sim/machine.h"
 #include "os/sys.h"
+#include "os/sys_registry.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void build_machine(sim::Machine& m, int scale) {
 
 uintptr_t handle_mark() {
   sys::RegKey key;
-  sys::reg_open_key_ex(sys::predefined_key(sys::reg::hkey_local_machine), u"SOFTWARE", sys::reg::key_read, key);
+  (void)sys::reg_open_key_ex(sys::predefined_key(sys::reg::hkey_local_machine), u"SOFTWARE", sys::reg::key_read, key);
   return key.value();
 }
 

@@ -12,7 +12,9 @@
 #include "office/entries.h"
 #include "uninstallers.h"
 #include "os/registry.h"
+#include "os/sys_files.h"
 #include "text/utf.h"
+#include "os/sys_registry.h"
 
 namespace zv::testing {
 
@@ -289,7 +291,7 @@ void add_system_tools(sim::Machine& m) {
   m.add_program("C:\\windows\\system32\\sc.exe",
                 {.on_start = [machine = machine.value()](const std::vector<std::string>& args) {
                    if (args.size() == 2 && args[0] == "delete") {
-                     delete_key_tree(sys::predefined_key(machine), "SYSTEM\\CurrentControlSet\\Services\\" + args[1]);
+                     (void)delete_key_tree(sys::predefined_key(machine), "SYSTEM\\CurrentControlSet\\Services\\" + args[1]);
                    }
                  }});
   // schtasks.exe: the task list of the machine as loaded, and "/Delete".
@@ -303,8 +305,8 @@ void add_system_tools(sim::Machine& m) {
                    if (args.size() != 4 || args[0] != "/Delete") return;
                    const std::string key = std::string(kTaskCache) + "\\Tree" + args[2];
                    const std::string id = text_value(*owner, key, "Id");
-                   delete_key_tree(sys::predefined_key(machine), key);
-                   if (!id.empty()) delete_key_tree(sys::predefined_key(machine), std::string(kTaskCache) + "\\Tasks\\" + id);
+                   (void)delete_key_tree(sys::predefined_key(machine), key);
+                   if (!id.empty()) (void)delete_key_tree(sys::predefined_key(machine), std::string(kTaskCache) + "\\Tasks\\" + id);
                  }});
 }
 

@@ -10,6 +10,8 @@
 #include "office/survey.h"
 #include "scenario.h"
 #include "sim_fixture.h"
+#include "os/sys_processes.h"
+#include "os/sys_child.h"
 
 namespace zv {
 namespace {
@@ -204,7 +206,7 @@ TEST_F(CloseTest, EverythingStopsAndDeletesPresentServicesThenPausesAndPassesAga
   std::vector<std::string> commands;
   for (const auto& child : m_.children()) {
     EXPECT_EQ(child.program, kSc);
-    EXPECT_EQ(child.creation_flags, sys::proc::create_no_window);
+    EXPECT_EQ(child.creation_flags, sys::child::create_no_window);
     commands.push_back(child.command_line);
   }
   const std::string sc = std::string("\"") + kSc + "\" ";

@@ -22,6 +22,7 @@
 #include "sim_fixture.h"
 #include "text/language.h"
 #include "text/lower.h"
+#include "os/sys_registry.h"
 
 namespace zv {
 namespace {

@@ -20,6 +20,7 @@
 #include "report_items.h"
 #include "sim_fixture.h"
 #include "text/language.h"
+#include "os/sys_files.h"
 
 namespace zv {
 

@@ -19,6 +19,8 @@
 #include "report_items.h"
 #include "sim_fixture.h"
 #include "text/lower.h"
+#include "os/sys_registry.h"
+#include "os/sys_files.h"
 
 namespace zv {
 

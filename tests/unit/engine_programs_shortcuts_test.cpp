@@ -16,6 +16,8 @@
 #include "os/sys_shell.h"
 #include "scenario.h"
 #include "sim_fixture.h"
+#include "os/sys_registry.h"
+#include "os/sys_files.h"
 
 namespace zv {
 namespace {

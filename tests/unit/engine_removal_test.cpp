@@ -10,6 +10,8 @@
 #include "report_items.h"
 #include "sim_fixture.h"
 #include "text/utf.h"
+#include "os/sys_registry.h"
+#include "os/sys_processes.h"
 
 namespace zv {
 

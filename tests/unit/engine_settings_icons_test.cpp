@@ -18,6 +18,8 @@
 #include "scenario.h"
 #include "report_items.h"
 #include "sim_fixture.h"
+#include "os/sys_registry.h"
+#include "os/sys_files.h"
 
 namespace zv {
 

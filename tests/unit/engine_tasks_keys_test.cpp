@@ -14,6 +14,10 @@
 #include "os/sys_wmi.h"
 #include "sim_fixture.h"
 #include "text/utf.h"
+#include "os/sys_registry.h"
+#include "os/sys_processes.h"
+#include "os/sys_credentials.h"
+#include "os/sys_child.h"
 
 namespace zv {
 namespace {
@@ -128,7 +132,7 @@ TEST_F(TasksKeysTest, DryRunListsTheOfficeTasksOnceInByteOrderAndDeletesNothing)
   const auto& child = m_.children().front();
   EXPECT_EQ(child.program, kSchtasks);
   EXPECT_EQ(child.command_line, "\"C:\\Windows\\System32\\schtasks.exe\" /Query /FO CSV /NH");
-  EXPECT_EQ(child.creation_flags, sys::proc::create_no_window);
+  EXPECT_EQ(child.creation_flags, sys::child::create_no_window);
   EXPECT_TRUE(child.stdin_null);
   EXPECT_FALSE(child.output_null);
   EXPECT_EQ(m_.open_handles(), 0u);
@@ -205,7 +209,7 @@ TEST_F(TasksKeysTest, EachOfficeTaskIsDeletedAndEveryOutcomeRecorded) {
   EXPECT_EQ(command_lines(), expected_lines);
   for (size_t i = 1; i < m_.children().size(); ++i) {
     EXPECT_TRUE(m_.children()[i].output_null) << i;
-    EXPECT_EQ(m_.children()[i].creation_flags, sys::proc::create_no_window) << i;
+    EXPECT_EQ(m_.children()[i].creation_flags, sys::child::create_no_window) << i;
   }
   EXPECT_TRUE(m_.children()[4].terminated);
   EXPECT_EQ(m_.open_handles(), 0u);

@@ -11,6 +11,8 @@
 #include "scenario.h"
 #include "sim_fixture.h"
 #include "text/utf.h"
+#include "os/sys_registry.h"
+#include "os/sys_processes.h"
 
 namespace zv {
 namespace {
@@ -387,16 +389,19 @@ TEST_F(SimChildTest, ProgramChangesHappenOnlyWhileTheProgramRuns) {
   m_.add_program_change(program, 2'000, [&] { made.push_back("after the end"); });
   m_.add_program_change(program, 500, [&] { made.push_back("early"); });
   m_.add_program_change(program, 1'000, [&] { made.push_back("at the end"); });
+  // Whether the child has ended, asked without waiting.
+  const auto ended = [](const sys::Handle& child) {
+    uint32_t result = sys::proc::wait_timeout;
+    EXPECT_EQ(sys::wait_for_single_object(child, 0, result), 0u);
+    return result == sys::proc::wait_object_0;
+  };
   sys::Handle child;
   ASSERT_EQ(sys::start_program_with_window(wide_from_wtf8(program), u"\"C:\\Tools\\u.exe\" x", child), 0u);
-  bool ended = true;
-  ASSERT_EQ(sys::process_has_ended(child, ended), 0u);
-  EXPECT_FALSE(ended);
+  EXPECT_FALSE(ended(child));
   EXPECT_TRUE(made.empty());  // nothing is due yet
   m_.advance_ms(3'000);
   EXPECT_TRUE(made.empty());  // the clock alone makes no change: the next question does
-  ASSERT_EQ(sys::process_has_ended(child, ended), 0u);
-  EXPECT_TRUE(ended);
+  EXPECT_TRUE(ended(child));
   EXPECT_EQ(made, (std::vector<std::string>{"early", "at the end"}));
   EXPECT_EQ(m_.children()[0].command_line, "\"C:\\Tools\\u.exe\" x");
 
@@ -405,8 +410,7 @@ TEST_F(SimChildTest, ProgramChangesHappenOnlyWhileTheProgramRuns) {
   ASSERT_EQ(sys::start_program_with_window(wide_from_wtf8(program), u"u", child), 0u);
   ASSERT_EQ(sys::terminate_process(child, 1), 0u);
   m_.advance_ms(3'000);
-  ASSERT_EQ(sys::process_has_ended(child, ended), 0u);
-  EXPECT_TRUE(ended);
+  EXPECT_TRUE(ended(child));
   EXPECT_EQ(made.size(), 2u);
 }
 

@@ -10,6 +10,7 @@
 #include "scenario.h"
 #include "sim_fixture.h"
 #include "text/utf.h"
+#include "os/sys_registry.h"
 
 namespace zv {
 namespace {

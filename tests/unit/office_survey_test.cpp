@@ -8,6 +8,7 @@
 #include "text/lower.h"
 #include "scenario.h"
 #include "sim_fixture.h"
+#include "os/sys_registry.h"
 
 namespace zv {
 namespace {

@@ -5,6 +5,7 @@
 #include "os/files.h"
 #include "text/utf.h"
 #include "sim_fixture.h"
+#include "os/sys_files.h"
 
 namespace zv {
 namespace {

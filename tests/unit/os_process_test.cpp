@@ -2,6 +2,7 @@
 
 #include "os/process.h"
 #include "sim_fixture.h"
+#include "os/sys_processes.h"
 
 namespace zv {
 namespace {

@@ -5,6 +5,7 @@
 #include "os/registry.h"
 #include "text/utf.h"
 #include "sim_fixture.h"
+#include "os/sys_registry.h"
 
 namespace zv {
 namespace {

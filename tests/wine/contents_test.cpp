@@ -7,6 +7,9 @@
 #include "office/survey.h"
 #include "text/lower.h"
 #include "wine_support.h"
+#include "os/sys_processes.h"
+#include "os/sys_child.h"
+#include "os/sys_startup.h"
 
 namespace zv::wine {
 namespace {
@@ -89,7 +92,7 @@ TEST(HiddenChild, InheritsOnlyItsStandardHandles) {
   const std::string program = from_wstring(own_folder()) + "\\zvtool_sleep.exe";
   child_spec.program = wide_from_wtf8(program);
   child_spec.command_line = wide_from_wtf8("\"" + program + "\"");
-  child_spec.creation_flags = sys::proc::create_no_window;
+  child_spec.creation_flags = sys::child::create_no_window;
   sys::Handle child;
   ASSERT_EQ(sys::create_process(child_spec, child), 0u);
   CloseHandle(write_end);

@@ -3,6 +3,7 @@
 
 #include "os/error.h"
 #include "wine/wine_support.h"
+#include "os/sys_errors.h"
 
 namespace zv::wine {
 namespace {

@@ -4,6 +4,10 @@
 #include "os/registry.h"
 #include "text/lower.h"
 #include "wine/wine_support.h"
+#include "os/sys_registry.h"
+#include "os/sys_files.h"
+#include "os/sys_processes.h"
+#include "os/sys_environment.h"
 
 namespace zv::wine {
 namespace {

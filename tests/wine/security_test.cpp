@@ -13,6 +13,7 @@
 #include "office/survey.h"
 #include "os/machine.h"
 #include "os/sys_security.h"
+#include "os/sys_processes.h"
 
 namespace zv::wine {
 namespace {

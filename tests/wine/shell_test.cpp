@@ -8,6 +8,7 @@
 #include <shobjidl.h>
 
 #include "os/sys_shell.h"
+#include "os/sys_com.h"
 
 namespace zv::wine {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "os/process.h"
 #include "wine/wine_support.h"
+#include "os/sys_startup.h"
 
 namespace zv::wine {
 namespace {

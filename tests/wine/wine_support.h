@@ -21,6 +21,7 @@
 #include "os/sys.h"
 #include "text/language.h"
 #include "text/utf.h"
+#include "os/sys_registry.h"
 
 namespace zv::wine {
 

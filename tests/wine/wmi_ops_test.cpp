@@ -10,6 +10,11 @@
 #include "os/process.h"
 #include "os/sys_wmi.h"
 #include "os/wmi.h"
+#include "os/sys_processes.h"
+#include "os/sys_child.h"
+#include "os/sys_captured.h"
+#include "os/sys_credentials.h"
+#include "os/sys_errors.h"
 
 namespace zv::wine {
 namespace {

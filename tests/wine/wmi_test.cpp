@@ -5,6 +5,8 @@
 #include <wbemcli.h>
 
 #include "os/wmi.h"
+#include "os/sys_com.h"
+#include "os/sys_errors.h"
 
 namespace zv::wine {
 namespace {
