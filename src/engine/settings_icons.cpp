@@ -1,5 +1,7 @@
 // Steps 10 and 11: the user's per-version settings of a product's
 // applications, and Explorer's icon cache of the interactive user.
+#include "engine/settings_icons.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -7,13 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/change.h"
 #include "engine/removal.h"
-#include "engine/steps.h"
 #include "os/error.h"
 #include "os/files.h"
 #include "os/process.h"
 #include "os/registry.h"
-#include "os/sys_child.h"
 #include "os/sys_files.h"
 #include "os/sys_time.h"
 #include "text/language.h"
@@ -123,16 +124,6 @@ bool wait_for_shell() {
   return false;
 }
 
-// Starts "<system root>\explorer.exe" with its normal window, not waiting
-// for it: 0 or the start's error code.
-uint32_t start_shell(std::string_view system_root) {
-  auto program = winpath::join(system_root, "explorer.exe");
-  if (!program) return sys::err::path_not_found;
-  sys::Handle process;
-  return sys::start_program_with_window(wide_from_wtf8(*program), wide_from_wtf8(build_command_line(*program, {})),
-                                        process);
-}
-
 }  // namespace
 
 StepResult remove_product_settings(EngineContext& ctx) {
@@ -155,26 +146,17 @@ StepResult remove_product_settings(EngineContext& ctx) {
 StepResult clear_icon_cache(EngineContext& ctx) {
   const std::vector<std::string> files = icon_cache_files(ctx.machine.local_app_data);
   if (files.empty()) return std::nullopt;
+  // A dry run neither ends Explorer nor waits for it.
   if (ctx.dry_run) {
-    push_item(ctx, ItemKind::Normal, icon_cache_label(), std::string(icon_cache_text()));
+    change::record_done(ctx, icon_cache_label(), std::string(icon_cache_text()));
     return std::nullopt;
   }
   // Explorer holds the cache open: end it, delete the files, and make sure
   // it runs again. Single failures here change nothing of the outcome.
-  for (const ProcessEntry& shell : keep_explorer(list_processes())) (void)kill_process(shell);
-  for (const std::string& file : files) (void)delete_file(file);
-  if (wait_for_shell()) {
-    push_item(ctx, ItemKind::Normal, icon_cache_label(), std::string(icon_cache_text()));
-    return std::nullopt;
-  }
-  if (const uint32_t rc = start_shell(ctx.machine.system_root); rc != sys::err::success) {
-    std::string text(icon_cache_text());
-    text += " — ";
-    text += os_error_text(rc);
-    push_item(ctx, ItemKind::Failed, icon_cache_label(), std::move(text));
-    return std::nullopt;
-  }
-  push_item(ctx, ItemKind::Normal, icon_cache_label(), std::string(icon_cache_text()));
+  for (const ProcessEntry& shell : keep_explorer(list_processes())) (void)change::end_process(ctx, shell);
+  for (const std::string& file : files) (void)change::delete_file(ctx, file);
+  const Status running = wait_for_shell() ? Status() : change::start_explorer(ctx);
+  change::record(ctx, icon_cache_label(), std::string(icon_cache_text()), running);
   return std::nullopt;
 }
 

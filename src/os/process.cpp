@@ -131,6 +131,14 @@ std::string build_command_line(std::string_view program, const std::vector<std::
   return line;
 }
 
+uint32_t start_explorer(std::string_view windows_folder, const std::vector<std::string>& arguments) {
+  const std::optional<std::string> program = winpath::join(windows_folder, "explorer.exe");
+  if (!program) return sys::err::path_not_found;
+  sys::Handle process;  // closed when it goes: nobody waits for Explorer
+  return sys::start_program_with_window(wide_from_wtf8(*program), wide_from_wtf8(build_command_line(*program, arguments)),
+                                        process);
+}
+
 std::optional<std::string> own_executable_path() {
   // MAX_PATH first; a long-path-aware program may live deeper, up to the
   // longest path the system has (32,767 units).

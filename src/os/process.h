@@ -51,6 +51,11 @@ struct ChildCommand {
 // The full command line: the quoted program, then the quoted arguments.
 [[nodiscard]] std::string build_command_line(std::string_view program, const std::vector<std::string>& args);
 
+// Starts <windows folder>\explorer.exe with its normal window and the
+// arguments, without waiting for it; its handles are closed at once. 0, or
+// the start's error code.
+[[nodiscard]] uint32_t start_explorer(std::string_view windows_folder, const std::vector<std::string>& arguments);
+
 // The program's own executable path (WTF-8), read with a buffer that grows
 // until the path fits; absent when the system cannot give it.
 [[nodiscard]] std::optional<std::string> own_executable_path();

@@ -212,6 +212,17 @@ Status delete_value(const sys::RegKey& root, std::string_view path, std::string_
   return {};
 }
 
+Status set_text_value(const sys::RegKey& root, std::string_view path, std::string_view name,
+                      std::string_view text) {
+  if (holds_nul(path) || holds_nul(name) || holds_nul(text)) return Status::fail(nul_in_path_text());
+  uint32_t rc = 0;
+  auto key = open_key(root, path, sys::reg::key_read_write, &rc);
+  if (!key) return Status::fail(os_error_text(rc));
+  rc = sys::reg_set_string_value(*key, wide_from_wtf8(name), wide_from_wtf8(text));
+  if (rc != sys::err::success) return Status::fail(os_error_text(rc));
+  return {};
+}
+
 Status delete_key_tree(const sys::RegKey& root, std::string_view path) {
   if (path.find_first_not_of('\\') == std::string_view::npos) {
     return Status::fail(std::string(kEmptyPathText));

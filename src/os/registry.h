@@ -52,6 +52,10 @@ namespace zv {
 [[nodiscard]] std::vector<std::string> list_value_names(const sys::RegKey& root, std::string_view path);
 [[nodiscard]] Status delete_value(const sys::RegKey& root, std::string_view path, std::string_view name);
 [[nodiscard]] Status delete_key_tree(const sys::RegKey& root, std::string_view path);
+// Writes a text value (REG_SZ) into an existing key, opened for reading and
+// writing; success, or the failure's text.
+[[nodiscard]] Status set_text_value(const sys::RegKey& root, std::string_view path, std::string_view name,
+                                    std::string_view text);
 
 // The failure text of delete_key_tree for an empty path (one form only).
 inline constexpr std::string_view kEmptyPathText = "порожній шлях";

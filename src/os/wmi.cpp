@@ -31,6 +31,12 @@ Result<WmiServices> wmi_connect() {
   return result;
 }
 
+Status wmi_exec_method(const sys::ComObject& services, std::string_view object_path, std::string_view method) {
+  const uint32_t hr = sys::wbem_exec_method(services, wide_from_wtf8(object_path), wide_from_wtf8(method));
+  if (failed(hr)) return Status::fail(com_error_text(hr));
+  return {};
+}
+
 std::optional<std::string> wmi_get_string(const sys::ComObject& object, std::string_view name) {
   sys::Wide text;
   if (failed(sys::wbem_get_property_text(object, wide_from_wtf8(name), text))) return std::nullopt;

@@ -19,6 +19,11 @@ struct WmiServices {
 // error object's description, else the system's description of the code).
 [[nodiscard]] Result<WmiServices> wmi_connect();
 
+// Calls a method without parameters on the object at `object_path`;
+// success, or the COM failure's text.
+[[nodiscard]] Status wmi_exec_method(const sys::ComObject& services, std::string_view object_path,
+                                     std::string_view method);
+
 [[nodiscard]] std::optional<std::string> wmi_get_string(const sys::ComObject& object, std::string_view name);
 
 }  // namespace zv

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/run.h"
-#include "engine/steps.h"
+#include "engine/file_associations.h"
 #include "office/survey.h"
 #include "os/machine.h"
 #include "os/sim/machine.h"
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
       EngineContext engine{{}, ctx, survey, cancel, target, true, false};
       const uintptr_t before = handle_mark();
       const auto start = Clock::now();
-      remove_file_associations(engine);
+      (void)remove_file_associations(engine);
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       const uintptr_t after = handle_mark();
       const size_t items = engine.journal.take().items.size();

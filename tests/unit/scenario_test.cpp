@@ -17,7 +17,7 @@
 #include "engine/report.h"
 #include "office/survey.h"
 #include "scenario.h"
-#include "sim_fixture.h"
+#include "engine_fixture.h"
 #include "text/utf.h"
 #include "os/sys_child.h"
 #include "text/lower.h"
@@ -108,14 +108,13 @@ struct Recorder {
 TEST_P(ScenarioTest, DryRunEventsFollowThePlanAndChangeNothing) {
   const MachineContext machine = build_machine_context();
   const SurveyResult survey = survey_products(machine);
-  const std::atomic<bool> cancel{false};
   for (ProductFamily target :
        {ProductFamily::Office, ProductFamily::Visio, ProductFamily::Project, ProductFamily::Everything}) {
     for (bool user_settings : {false, true}) {
-      EngineContext ctx{{}, machine, survey, cancel, target, true, user_settings};
+      testing::EngineRun run(machine, survey, {.target = target, .dry_run = true, .user_settings = user_settings});
       Recorder recorder;
-      EXPECT_EQ(run_engine(ctx, &recorder, Recorder::callback), RunOutcome::Completed);
-      const size_t steps = plan_steps(ctx).size();
+      EXPECT_EQ(run_engine(run.ctx(), &recorder, Recorder::callback), RunOutcome::Completed);
+      const size_t steps = plan_steps(run.ctx()).size();
       ASSERT_EQ(recorder.events.size(), 2 * steps);
       for (size_t i = 0; i < recorder.events.size(); ++i) {
         EXPECT_EQ(recorder.events[i].index, i / 2);
@@ -190,17 +189,12 @@ TEST_P(ScenarioTest, DryAndLiveRunsOfEverythingRemoveTheSameRegistrations) {
     sim::Machine machine;
     sim::SimInstall install(machine);
     testing::load_scenario(machine, GetParam());
-    const MachineContext context = build_machine_context();
-    const SurveyResult survey = survey_products(context);
-    const std::atomic<bool> cancel{false};
-    EngineContext ctx{{}, context, survey, cancel, ProductFamily::Everything, dry_run, false};
-    Recorder recorder;
-    run_engine(ctx, &recorder, Recorder::callback);
-    const StepPlan plan = plan_steps(ctx);
-    for (const EngineEvent& event : recorder.events) {
-      const StepId step = plan.at(event.index);
-      if (event.outcome && (step == StepId::ListOfPrograms || step == StepId::WindowsInstaller)) {
-        registrations[dry_run ? 0 : 1].push_back(*event.outcome);
+    testing::MachineRun run({.dry_run = dry_run}, survey_products(build_machine_context()));
+    const testing::PlanRun got = run.engine.plan();
+    const StepPlan plan = plan_steps(run.engine.ctx());
+    for (size_t i = 0; i < plan.size(); ++i) {
+      if (plan[i] == StepId::ListOfPrograms || plan[i] == StepId::WindowsInstaller) {
+        registrations[dry_run ? 0 : 1].push_back(got.outcomes[i].value());
       }
     }
   }

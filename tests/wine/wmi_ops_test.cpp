@@ -4,7 +4,7 @@
 
 #include <wincred.h>
 
-#include "engine/steps.h"
+#include "engine/tasks_keys.h"
 #include "office/survey.h"
 #include "os/machine.h"
 #include "os/process.h"

@@ -283,6 +283,8 @@ Machine::~Machine() {
 SimInstall::SimInstall(Machine& machine) : previous_(g_installed.exchange(&machine)) {}
 SimInstall::~SimInstall() { g_installed.store(previous_); }
 
+Machine* installed_machine() { return g_installed.load(); }
+
 void Machine::set_drive(char letter, uint32_t drive_type, uint64_t free_bytes) {
   auto l = lock(*state_);
   const char upper = drive_letter(letter);

@@ -431,6 +431,9 @@ std::vector<std::string> split_command_line(std::string_view command_line);
 std::optional<sys::SecurityId> sid_from_string(std::string_view text);
 std::optional<std::string> sid_to_string(const sys::SecurityId& sid);
 
+// The machine the primitives act on now; null when none is installed.
+Machine* installed_machine();
+
 // Makes `machine` the one the primitives act on while it is in scope.
 class SimInstall {
  public:
