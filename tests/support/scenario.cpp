@@ -116,26 +116,6 @@ std::optional<Value> parse_data(std::string_view data) {
   return Value{type, std::move(*bytes)};
 }
 
-// The stand-in of a product's own uninstaller, as the Wine prefixes have it
-// (tests/e2e/tools/zvuninstaller.cpp): started, it removes the Uninstall
-// entries registered with exactly its command, and ends.
-void add_uninstaller(sim::Machine& machine, const std::string& path) {
-  machine.add_program(path, {.on_start = [path](const std::vector<std::string>& args) {
-                               for (const UninstallRoot& root : uninstall_roots()) {
-                                 const sys::RegKey hive = sys::predefined_key(
-                                     root.hive == HiveSlot::Machine ? sys::reg::hkey_local_machine
-                                                                    : sys::reg::hkey_current_user);
-                                 for (const std::string& subkey : list_subkeys(hive, root.path)) {
-                                   const std::string key = std::string(root.path) + "\\" + subkey;
-                                   const auto command = read_string_value(hive, key, "UninstallString");
-                                   if (command && uninstaller_removes(path, args, sim::split_command_line(*command))) {
-                                     (void)delete_key_tree(hive, key);
-                                   }
-                                 }
-                               }
-                             }});
-}
-
 }  // namespace
 
 std::string apply_registry_export(sim::Machine& machine, std::string_view text) {
@@ -208,7 +188,6 @@ std::string apply_file_list(sim::Machine& machine, std::string_view text) {
       case FileListEntry::Kind::File:
         if (entry.pe_machine != 0) machine.set_file_contents(entry.path, program_header(entry.pe_machine));
         machine.add_file(entry.path, entry.size, attributes);
-        if (entry.uninstaller) add_uninstaller(machine, entry.path);
         break;
     }
   }

@@ -202,9 +202,10 @@ TEST_P(ScenarioTest, DryAndLiveRunsOfEverythingRemoveTheSameRegistrations) {
   EXPECT_EQ(registrations[0], registrations[1]);
 }
 
-// The scenarios' stand-in uninstaller removes the entries registered with
-// exactly the command it was started with, and nothing else.
-TEST(ScenarioStandIns, TheUninstallerRemovesOnlyTheEntriesOfItsOwnCommand) {
+// A scenario's uninstall program removes what the runs whose text its
+// command line holds remove (uninstallers.txt), and nothing else: a start
+// that holds no run's text removes nothing.
+TEST(ScenarioStandIns, AnUninstallerRemovesWhatItsRunsSayAndNothingElse) {
   sim::Machine m;
   sim::SimInstall install(m);
   testing::load_scenario(m, "crowded");
@@ -213,14 +214,25 @@ TEST(ScenarioStandIns, TheUninstallerRemovesOnlyTheEntriesOfItsOwnCommand) {
   const std::string args =
       "scenario=install scenariosubtype=ARP sourcetype=None productstoremove=O365ProPlusRetail.16_uk-ua_x-none "
       "culture=uk-ua version.16=16.0";
-  for (const std::string& command : {"\"" + c2r + "\" " + args + " extra", "\"" + c2r + "\"", "\"" + c2r + "\" " + args}) {
-    sys::Handle child;
-    ASSERT_EQ(sys::start_program_with_window(wide_from_wtf8(c2r), wide_from_wtf8(command), child), 0u);
-  }
-  EXPECT_FALSE(m.key_exists(sim::Root::LocalMachine, uninstall + "O365ProPlusRetail - uk-ua"));
-  for (const char* kept : {"O365ProPlusRetail - en-us", "VisioProRetail - en-us", "ContosoOffice9"}) {
-    EXPECT_TRUE(m.key_exists(sim::Root::LocalMachine, uninstall + kept)) << kept;
-  }
+  const std::vector<std::string> entries = {"O365ProPlusRetail - en-us", "O365ProPlusRetail - uk-ua",
+                                            "VisioProRetail - en-us", "ContosoOffice9"};
+  const auto present = [&] {
+    std::vector<bool> out;
+    for (const std::string& entry : entries) out.push_back(m.key_exists(sim::Root::LocalMachine, uninstall + entry));
+    return out;
+  };
+  sys::Handle child;
+  ASSERT_EQ(sys::start_program_with_window(wide_from_wtf8(c2r), wide_from_wtf8("\"" + c2r + "\""), child), 0u);
+  EXPECT_EQ(present(), (std::vector<bool>{true, true, true, true}));
+  ASSERT_EQ(sys::start_program_with_window(wide_from_wtf8(c2r), wide_from_wtf8("\"" + c2r + "\" " + args), child), 0u);
+  EXPECT_EQ(present(), (std::vector<bool>{true, false, true, true}));
+  // Another program's run needs its own program, however its text reads.
+  const std::string contoso = "C:\\Program Files\\Contoso Office 9\\uninstall.exe";
+  ASSERT_EQ(sys::start_program_with_window(wide_from_wtf8(c2r), wide_from_wtf8("\"" + c2r + "\" /S"), child), 0u);
+  EXPECT_EQ(present(), (std::vector<bool>{true, false, true, true}));
+  ASSERT_EQ(sys::start_program_with_window(wide_from_wtf8(contoso), wide_from_wtf8("\"" + contoso + "\" /S"), child),
+            0u);
+  EXPECT_EQ(present(), (std::vector<bool>{true, false, true, false}));
 }
 
 // Every key (as "HKLM\\..." or "HKCU\\...") and every file-system entry of the

@@ -175,9 +175,6 @@ class Machine {
   // Text values stored as UTF-16 with one terminating NUL (REG_SZ by default).
   void set_string(Root root, std::string_view path, std::string_view name, std::string_view text,
                   uint32_t type = sys::reg::sz);
-  // REG_MULTI_SZ from a list of strings (each NUL-terminated, one final NUL).
-  void set_multi_string(Root root, std::string_view path, std::string_view name,
-                        const std::vector<std::string>& items);
   void set_dword(Root root, std::string_view path, std::string_view name, uint32_t value);
   // Key and value names given as raw UTF-16 (for unpaired surrogates).
   void create_key_wide(Root root, const sys::Wide& path);

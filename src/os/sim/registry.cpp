@@ -211,14 +211,6 @@ void Machine::set_string(Root root, std::string_view path, std::string_view name
   set_value(root, path, name, type, std::move(data));
 }
 
-void Machine::set_multi_string(Root root, std::string_view path, std::string_view name,
-                               const std::vector<std::string>& items) {
-  std::vector<uint8_t> data;
-  for (const std::string& item : items) append_units(data, wide_from_wtf8(item));
-  append_units(data, u"");
-  set_value(root, path, name, sys::reg::multi_sz, std::move(data));
-}
-
 void Machine::set_dword(Root root, std::string_view path, std::string_view name, uint32_t value) {
   std::vector<uint8_t> data(4);
   for (size_t i = 0; i < 4; ++i) data[i] = static_cast<uint8_t>(value >> (8 * i));
