@@ -21,10 +21,6 @@ namespace zv {
 namespace {
 
 using sim::Root;
-using testing::failed;
-using testing::Items;
-using testing::normal;
-using testing::note;
 
 constexpr const char* kSid = "S-1-5-21-1000-1000-1000-1001";
 

@@ -24,9 +24,6 @@ constexpr const char* kUser = "S-1-5-21-1000-1000-1000-1001";
 const std::string kOffice16 = "C:\\Program Files\\Microsoft Office\\root\\Office16\\";
 constexpr uint64_t kMs = 1'000'000u;
 
-using testing::failed;
-using testing::Items;
-using testing::normal;
 
 ReportItem process_item(const std::string& text) { return normal("process", text); }
 ReportItem service_item(const std::string& text) { return normal("service", text); }

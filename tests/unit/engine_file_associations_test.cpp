@@ -26,9 +26,6 @@
 namespace zv {
 namespace {
 
-using testing::failed;
-using testing::normal;
-using testing::EngineTest;
 
 constexpr const char* kClasses = "SOFTWARE\\Classes";
 constexpr const char* kFileExts = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts";

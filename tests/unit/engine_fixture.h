@@ -146,4 +146,14 @@ class EngineTest : public SimTest {
 };
 
 }  // namespace testing
+
+// The engine tests name the fixture and the item builders without their
+// namespace.
+using testing::EngineTest;
+using testing::failed;
+using testing::Items;
+using testing::kept;
+using testing::normal;
+using testing::note;
+
 }  // namespace zv

@@ -29,7 +29,6 @@ namespace {
 using sim::Call;
 using sim::Fault;
 using sim::Root;
-using Items = std::vector<ReportItem>;
 
 constexpr const char* kHklm = "HKLM";
 constexpr const char* kProducts = "SOFTWARE\\Classes\\Installer\\Products\\";

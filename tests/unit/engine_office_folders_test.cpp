@@ -36,9 +36,6 @@ constexpr const char* kLock = "C:\\ProgramData\\Microsoft\\Office\\ClickToRunPac
 constexpr const char* kLocal = "C:\\users\\tester\\AppData\\Local";
 constexpr const char* kRoaming = "C:\\users\\tester\\AppData\\Roaming";
 
-using testing::failed;
-using testing::kept;
-using testing::normal;
 ReportItem key(std::string text) { return normal("key", std::move(text)); }
 
 bool below_or_at(std::string_view path, std::string_view folder) {

@@ -22,10 +22,6 @@
 namespace zv {
 namespace {
 
-using testing::EngineTest;
-using testing::failed;
-using testing::normal;
-using testing::note;
 
 constexpr const char* kAllUsers = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
 constexpr const char* kUser = "C:\\Users\\tester\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";

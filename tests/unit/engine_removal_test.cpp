@@ -25,9 +25,6 @@ using sim::Root;
 constexpr std::string_view kInUseEn = "some files are in use; restart the computer and repeat";
 constexpr std::string_view kInUseUk = "частина файлів зайнята; перезавантажте комп'ютер і повторіть";
 
-using testing::failed;
-using testing::kept;
-using testing::normal;
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
   std::sort(v.begin(), v.end());

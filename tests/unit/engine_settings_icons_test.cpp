@@ -24,9 +24,6 @@ namespace zv {
 
 namespace {
 
-using testing::EngineTest;
-using testing::failed;
-using testing::normal;
 
 constexpr const char* kOffice = "SOFTWARE\\Microsoft\\Office";
 constexpr const char* kLocal = "C:\\Users\\tester\\AppData\\Local";

@@ -22,10 +22,6 @@
 namespace zv {
 namespace {
 
-using testing::EngineTest;
-using testing::failed;
-using testing::normal;
-using testing::note;
 
 constexpr const char* kSchtasks = "C:\\Windows\\System32\\schtasks.exe";
 constexpr const char* kLocal = "C:\\Users\\tester\\AppData\\Local";

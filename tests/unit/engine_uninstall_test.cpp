@@ -18,9 +18,6 @@ namespace zv {
 namespace {
 
 using sim::Root;
-using testing::failed;
-using testing::Items;
-using testing::normal;
 
 constexpr const char* kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr const char* kSetup = "C:\\Program Files\\Contoso Office\\setup.exe";

@@ -25,6 +25,9 @@ bool is_com_call(Call call) {
     case Call::ConnectServer:
     case Call::SetProxyBlanket:
     case Call::GetProperty:
+    case Call::ExecQuery:
+    case Call::WmiNext:
+    case Call::ExecMethod:
       return true;
     default:
       return false;

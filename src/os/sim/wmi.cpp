@@ -182,24 +182,6 @@ std::optional<std::string> object_path(const WmiObject& object) {
   return std::nullopt;
 }
 
-// Faults of the calls of this file: like State::fault, and a COM call's fault
-// leaves its description (or none) for the thread.
-std::optional<uint32_t> com_fault(Machine::State& s, Call call, std::string_view subject) {
-  for (auto& f : s.faults) {
-    if (f.fault.call != call) continue;
-    if (f.fault.times != 0 && f.fired >= f.fault.times) continue;
-    if (!f.fault.subject.empty() && !same_name(f.fault.subject, subject)) continue;
-    ++f.fired;
-    if (f.fault.com_description) {
-      s.com_errors[std::this_thread::get_id()] = *f.fault.com_description;
-    } else {
-      s.com_errors.erase(std::this_thread::get_id());
-    }
-    return f.fault.code;
-  }
-  return std::nullopt;
-}
-
 // A plain failure leaves no error object behind.
 uint32_t plain_failure(Machine::State& s, uint32_t hr) {
   s.com_errors.erase(std::this_thread::get_id());
@@ -309,7 +291,7 @@ uint32_t wbem_exec_query(const ComObject& services, WideView query, uint32_t fla
   (void)flags;  // every query of the simulation is answered at once
   if (!sim::is_services(*s, services)) return sim::kEInvalidArg;
   const std::string text = wtf8_from_wide(query);
-  if (auto code = sim::com_fault(*s, sim::Call::ExecQuery, text)) return *code;
+  if (auto code = s->fault(sim::Call::ExecQuery, text)) return *code;
   if (!s->wmi_available) return sim::plain_failure(*s, sim::kRpcServerUnavailable);
   auto tokens = sim::tokenize(text);
   std::optional<sim::Query> parsed;
@@ -337,7 +319,7 @@ uint32_t wbem_next(const ComObject& rows, uint32_t timeout_ms, ComObject& row, u
     return sim::kEInvalidArg;
   }
   sim::Machine::State::WmiRowSet& set = it->second;
-  if (auto code = sim::com_fault(*s, sim::Call::WmiNext, set.class_name)) return *code;
+  if (auto code = s->fault(sim::Call::WmiNext, set.class_name)) return *code;
   if (set.next >= set.objects.size()) return wmi::s_false;
   row = ComObject(s->add_handle(sim::ComWmiRef{set.objects[set.next++]}), true);
   returned = 1;
@@ -350,7 +332,7 @@ uint32_t wbem_exec_method(const ComObject& services, WideView object_path, WideV
   const std::string path = wtf8_from_wide(object_path);
   const std::string name = wtf8_from_wide(method);
   const std::string subject = path + " " + name;
-  if (auto code = sim::com_fault(*s, sim::Call::ExecMethod, subject)) return *code;
+  if (auto code = s->fault(sim::Call::ExecMethod, subject)) return *code;
   if (!s->wmi_available) return sim::plain_failure(*s, sim::kRpcServerUnavailable);
   for (sim::WmiObject& object : s->wmi_objects) {
     const auto own_path = sim::object_path(object);

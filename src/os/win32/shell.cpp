@@ -17,12 +17,7 @@ using win::as;
 using win::hr;
 
 uint32_t create_shell_link(ComObject& link) {
-  link.reset();
-  win::ComPtr<IShellLinkW> object;
-  const HRESULT h =
-      CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, object.put_void());
-  if (SUCCEEDED(h) && object) link = object.to_owned();
-  return hr(h);
+  return win::create_instance<IShellLinkW>(CLSID_ShellLink, IID_IShellLinkW, link);
 }
 
 uint32_t shell_link_load(const ComObject& link, WideView path) {

@@ -62,12 +62,7 @@ HRESULT propvariant_to_text(const PROPVARIANT& prop, Wide& out) {
 }  // namespace
 
 uint32_t create_wbem_locator(ComObject& locator) {
-  locator.reset();
-  win::ComPtr<IWbemLocator> object;
-  const HRESULT h =
-      CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator, object.put_void());
-  if (SUCCEEDED(h) && object) locator = object.to_owned();
-  return hr(h);
+  return win::create_instance<IWbemLocator>(CLSID_WbemLocator, IID_IWbemLocator, locator);
 }
 
 uint32_t wbem_connect_server(const ComObject& locator, WideView ns, ComObject& services) {
