@@ -15,6 +15,7 @@
 #include "os/error.h"
 #include "os/process.h"
 #include "os/sys_captured.h"
+#include "os/sys_child.h"
 #include "os/sys_credentials.h"
 #include "os/sys_errors.h"
 #include "os/sys_processes.h"
@@ -23,7 +24,6 @@
 #include "text/language.h"
 #include "text/utf.h"
 #include "text/winpath.h"
-#include "os/sys_child.h"
 
 namespace zv {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/run.h"
 #include "engine/file_associations.h"
+#include "engine/run.h"
 #include "office/survey.h"
 #include "os/machine.h"
 #include "os/sim/machine.h"

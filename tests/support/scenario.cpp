@@ -10,11 +10,11 @@
 
 #include "file_list.h"
 #include "office/entries.h"
-#include "uninstallers.h"
 #include "os/registry.h"
 #include "os/sys_files.h"
-#include "text/utf.h"
 #include "os/sys_registry.h"
+#include "text/utf.h"
+#include "uninstallers.h"
 
 namespace zv::testing {
 

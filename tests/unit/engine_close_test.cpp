@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "engine/close.h"
-#include "engine/close.h"
-#include "os/process.h"
-#include "office/survey.h"
-#include "scenario.h"
 #include "engine_fixture.h"
-#include "os/sys_processes.h"
+#include "office/survey.h"
+#include "os/process.h"
 #include "os/sys_child.h"
+#include "os/sys_processes.h"
+#include "scenario.h"
 
 namespace zv {
 namespace {

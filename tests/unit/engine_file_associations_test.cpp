@@ -12,16 +12,15 @@
 #include <vector>
 
 #include "engine/file_associations.h"
-#include "engine/file_associations.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
 #include "os/machine.h"
 #include "os/registry.h"
 #include "os/sys.h"
+#include "os/sys_registry.h"
 #include "scenario.h"
-#include "engine_fixture.h"
 #include "text/language.h"
 #include "text/lower.h"
-#include "os/sys_registry.h"
 
 namespace zv {
 namespace {

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/report.h"
 #include "engine/installer.h"
-#include "os/error.h"
+#include "engine/report.h"
+#include "engine_fixture.h"
 #include "office/rules.h"
 #include "office/survey.h"
+#include "os/error.h"
 #include "os/machine.h"
-#include "scenario.h"
-#include "engine_fixture.h"
-#include "text/language.h"
 #include "os/sys_files.h"
+#include "scenario.h"
+#include "text/language.h"
 
 namespace zv {
 

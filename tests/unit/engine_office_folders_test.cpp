@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/report.h"
 #include "engine/office_folders.h"
+#include "engine/report.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
 #include "os/error.h"
 #include "os/machine.h"
-#include "scenario.h"
-#include "engine_fixture.h"
-#include "text/lower.h"
-#include "os/sys_registry.h"
 #include "os/sys_files.h"
+#include "os/sys_registry.h"
+#include "scenario.h"
+#include "text/lower.h"
 
 namespace zv {
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "engine/programs_shortcuts.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
 #include "os/error.h"
 #include "os/machine.h"
+#include "os/sys_files.h"
+#include "os/sys_registry.h"
 #include "os/sys_shell.h"
 #include "scenario.h"
-#include "engine_fixture.h"
-#include "os/sys_registry.h"
-#include "os/sys_files.h"
 
 namespace zv {
 namespace {

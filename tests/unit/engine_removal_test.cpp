@@ -4,14 +4,14 @@
 #include <algorithm>
 
 #include "engine/removal.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
 #include "os/files.h"
+#include "os/sys_processes.h"
+#include "os/sys_registry.h"
 #include "os/sys_security.h"
-#include "engine_fixture.h"
 #include "sim_fixture.h"
 #include "text/utf.h"
-#include "os/sys_registry.h"
-#include "os/sys_processes.h"
 
 namespace zv {
 

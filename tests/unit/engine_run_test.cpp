@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/run.h"
-#include "office/survey.h"
 #include "engine_fixture.h"
+#include "office/survey.h"
 
 namespace zv {
 namespace {

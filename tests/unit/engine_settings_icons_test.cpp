@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "engine/settings_icons.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
 #include "os/machine.h"
 #include "os/sys.h"
-#include "scenario.h"
-#include "engine_fixture.h"
-#include "os/sys_registry.h"
 #include "os/sys_files.h"
+#include "os/sys_registry.h"
+#include "scenario.h"
 
 namespace zv {
 

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "engine/tasks_keys.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
 #include "os/machine.h"
-#include "os/sys_wmi.h"
-#include "engine_fixture.h"
-#include "text/utf.h"
-#include "os/sys_registry.h"
-#include "os/sys_processes.h"
-#include "os/sys_credentials.h"
 #include "os/sys_child.h"
+#include "os/sys_credentials.h"
+#include "os/sys_processes.h"
+#include "os/sys_registry.h"
+#include "os/sys_wmi.h"
+#include "text/utf.h"
 
 namespace zv {
 namespace {

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/uninstall.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
 #include "os/sys_child.h"
-#include "scenario.h"
-#include "engine_fixture.h"
-#include "text/utf.h"
-#include "os/sys_registry.h"
 #include "os/sys_processes.h"
+#include "os/sys_registry.h"
+#include "scenario.h"
+#include "text/utf.h"
 
 namespace zv {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "os/machine.h"
 #include "os/registry.h"
-#include "sim_fixture.h"
-#include "os/sys_registry.h"
 #include "os/sys_files.h"
+#include "os/sys_registry.h"
+#include "sim_fixture.h"
 
 namespace zv {
 namespace {

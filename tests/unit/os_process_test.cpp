@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "os/process.h"
-#include "sim_fixture.h"
 #include "os/sys_processes.h"
+#include "sim_fixture.h"
 
 namespace zv {
 namespace {

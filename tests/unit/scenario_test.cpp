@@ -15,12 +15,12 @@
 
 #include "app/cli.h"
 #include "engine/report.h"
-#include "office/survey.h"
-#include "scenario.h"
 #include "engine_fixture.h"
-#include "text/utf.h"
+#include "office/survey.h"
 #include "os/sys_child.h"
+#include "scenario.h"
 #include "text/lower.h"
+#include "text/utf.h"
 #include "uninstallers.h"
 
 namespace zv {

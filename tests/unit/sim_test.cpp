@@ -10,16 +10,16 @@
 #include "os/sim/machine.h"
 #include "os/sys.h"
 #include "os/sys_child.h"
-#include "text/utf.h"
-#include "os/sys_registry.h"
-#include "os/sys_files.h"
-#include "os/sys_processes.h"
 #include "os/sys_com.h"
-#include "os/sys_wmi.h"
-#include "os/sys_time.h"
 #include "os/sys_environment.h"
 #include "os/sys_errors.h"
+#include "os/sys_files.h"
+#include "os/sys_processes.h"
+#include "os/sys_registry.h"
 #include "os/sys_startup.h"
+#include "os/sys_time.h"
+#include "os/sys_wmi.h"
+#include "text/utf.h"
 
 namespace zv {
 namespace {

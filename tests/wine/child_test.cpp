@@ -1,9 +1,9 @@
 // Starting programs with their own window, polling them, and the image path
 // of a process, against Wine's processes.
 #include "os/sys_child.h"
+#include "os/sys_processes.h"
 #include "text/lower.h"
 #include "wine/wine_support.h"
-#include "os/sys_processes.h"
 
 namespace zv::wine {
 namespace {

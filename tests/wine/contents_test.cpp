@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "app/cli.h"
-#include "os/files.h"
 #include "office/survey.h"
+#include "os/files.h"
+#include "os/sys_child.h"
+#include "os/sys_processes.h"
+#include "os/sys_startup.h"
 #include "text/lower.h"
 #include "wine_support.h"
-#include "os/sys_processes.h"
-#include "os/sys_child.h"
-#include "os/sys_startup.h"
 
 namespace zv::wine {
 namespace {

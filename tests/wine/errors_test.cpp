@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "os/error.h"
-#include "wine/wine_support.h"
 #include "os/sys_errors.h"
+#include "wine/wine_support.h"
 
 namespace zv::wine {
 namespace {

@@ -6,11 +6,11 @@
 #include <thread>
 
 #include "os/process.h"
+#include "os/sys_child.h"
+#include "os/sys_processes.h"
+#include "os/sys_time.h"
 #include "text/lower.h"
 #include "wine/wine_support.h"
-#include "os/sys_processes.h"
-#include "os/sys_child.h"
-#include "os/sys_time.h"
 
 namespace zv::wine {
 namespace {

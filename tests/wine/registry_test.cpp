@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "os/registry.h"
-#include "wine/wine_support.h"
 #include "os/sys_registry.h"
+#include "wine/wine_support.h"
 
 namespace zv::wine {
 namespace {

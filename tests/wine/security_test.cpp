@@ -12,8 +12,8 @@
 #include "engine/removal.h"
 #include "office/survey.h"
 #include "os/machine.h"
-#include "os/sys_security.h"
 #include "os/sys_processes.h"
+#include "os/sys_security.h"
 
 namespace zv::wine {
 namespace {

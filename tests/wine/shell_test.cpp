@@ -7,8 +7,8 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include "os/sys_shell.h"
 #include "os/sys_com.h"
+#include "os/sys_shell.h"
 
 namespace zv::wine {
 namespace {

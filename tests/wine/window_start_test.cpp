@@ -3,8 +3,8 @@
 #include <string>
 
 #include "os/process.h"
-#include "wine/wine_support.h"
 #include "os/sys_startup.h"
+#include "wine/wine_support.h"
 
 namespace zv::wine {
 namespace {

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "os/sys.h"
+#include "os/sys_registry.h"
 #include "text/language.h"
 #include "text/utf.h"
-#include "os/sys_registry.h"
 
 namespace zv::wine {
 

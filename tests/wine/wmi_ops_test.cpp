@@ -8,13 +8,13 @@
 #include "office/survey.h"
 #include "os/machine.h"
 #include "os/process.h"
-#include "os/sys_wmi.h"
-#include "os/wmi.h"
-#include "os/sys_processes.h"
-#include "os/sys_child.h"
 #include "os/sys_captured.h"
+#include "os/sys_child.h"
 #include "os/sys_credentials.h"
 #include "os/sys_errors.h"
+#include "os/sys_processes.h"
+#include "os/sys_wmi.h"
+#include "os/wmi.h"
 
 namespace zv::wine {
 namespace {

@@ -4,9 +4,9 @@
 #include <oleauto.h>
 #include <wbemcli.h>
 
-#include "os/wmi.h"
 #include "os/sys_com.h"
 #include "os/sys_errors.h"
+#include "os/wmi.h"
 
 namespace zv::wine {
 namespace {
