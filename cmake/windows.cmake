@@ -84,24 +84,17 @@ foreach(tool zvsc zvschtasks)
   target_compile_options(${tool} PRIVATE ${ZV_WINDOWS_WARNINGS})
   target_link_options(${tool} PRIVATE -municode)
 endforeach()
-# The stand-in of a product's own uninstaller (the scenarios' "uninstaller"
-# files), stripped so that it fits the sizes the scenarios list.
-add_executable(zvuninstaller ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvuninstaller.cpp
-  ${CMAKE_SOURCE_DIR}/tests/support/file_list.cpp)
-target_include_directories(zvuninstaller PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/support)
-target_compile_options(zvuninstaller PRIVATE ${ZV_WINDOWS_WARNINGS})
-target_link_options(zvuninstaller PRIVATE -municode -s)
-target_link_libraries(zvuninstaller PRIVATE zv_app zv_os_win32)
-# A stand-in for a product's Microsoft uninstaller (tests/scenarios/*/uninstallers.txt).
+# The stand-in of a scenario's uninstall programs (tests/scenarios/*/uninstallers.txt),
+# stripped so that it fits the sizes the scenarios list.
 add_executable(zvuninstall ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvuninstall.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/uninstallers.cpp ${CMAKE_SOURCE_DIR}/tests/support/file_list.cpp)
 target_include_directories(zvuninstall PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/support)
 target_compile_options(zvuninstall PRIVATE ${ZV_WINDOWS_WARNINGS})
-target_link_options(zvuninstall PRIVATE -municode)
+target_link_options(zvuninstall PRIVATE -municode -s)
 # Everything the end-to-end tests and the demo put into a prefix.
 add_custom_target(e2e_tools)
-add_dependencies(e2e_tools zarvelin zvscenario zvlive zvsc zvschtasks zvuninstall zvuninstaller zvwindow zvwin zvrenderer zvidle zvuia)
-set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstall zvuninstaller zvwindow zvwin zvrenderer zvidle PROPERTIES
+add_dependencies(e2e_tools zarvelin zvscenario zvlive zvsc zvschtasks zvuninstall zvwindow zvwin zvrenderer zvidle zvuia)
+set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstall zvwindow zvwin zvrenderer zvidle PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
 
 # ---- Wine tests -------------------------------------------------------------

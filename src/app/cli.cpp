@@ -2,7 +2,8 @@
 
 #include "engine/front_door.h"
 #include "os/files.h"
-#include "os/sys.h"
+#include "os/sys_files.h"
+#include "os/sys_startup.h"
 #include "text/lower.h"
 #include "text/utf.h"
 

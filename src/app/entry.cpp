@@ -7,7 +7,7 @@
 #include "app/cli.h"
 #include "app/window_start.h"
 #include "os/error.h"
-#include "os/sys.h"
+#include "os/sys_startup.h"
 #include "text/lower.h"
 #include "text/utf.h"
 

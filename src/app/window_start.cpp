@@ -5,8 +5,8 @@
 #include "gui/app.h"
 #include "gui/art/window_icon.h"
 #include "os/process.h"
-#include "os/sys.h"
 #include "os/sys_child.h"
+#include "os/sys_startup.h"
 #include "text/language.h"
 #include "text/utf.h"
 

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/steps.h"
+#include "engine/change.h"
 #include "office/rules.h"
 #include "os/error.h"
 #include "os/process.h"
-#include "os/sys.h"
-#include "os/sys_child.h"
+#include "os/registry.h"
+#include "os/sys_processes.h"
+#include "os/sys_time.h"
 #include "text/language.h"
 #include "text/utf.h"
 
@@ -64,32 +65,12 @@ std::string_view process_label() { return tr("процес", "process"); }
 std::string_view service_label() { return tr("служба", "service"); }
 
 void remove_service(EngineContext& ctx, std::string_view service) {
-  {
-    sys::RegKey key;
-    const std::string path = std::string(kServicesKey) + std::string(service);
-    if (sys::reg_open_key_ex(ctx.machine.hive(HiveSlot::Machine), wide_from_wtf8(path), sys::reg::key_read, key) !=
-        sys::err::success) {
-      return;
-    }
-  }
+  if (!key_exists(ctx.machine.hive(HiveSlot::Machine), std::string(kServicesKey) + std::string(service))) return;
   const std::string name(service);
-  if (ctx.dry_run) {
-    push_item(ctx, ItemKind::Normal, service_label(), name);
-    return;
-  }
   // A service that is not running fails to stop; deleting it is what counts.
-  run_system_tool(ctx.machine.system_root, "sc.exe", {"stop", name}, kToolTimeoutSeconds);
-  const Result<uint32_t> deleted =
-      run_system_tool(ctx.machine.system_root, "sc.exe", {"delete", name}, kToolTimeoutSeconds);
-  if (!deleted.ok()) {
-    push_item(ctx, ItemKind::Failed, service_label(), name + " — " + deleted.error());
-  } else if (deleted.value() != 0) {
-    const std::string reason = "sc.exe: " + std::string(tr("код", "code")) + " " +
-                               std::to_string(static_cast<int32_t>(deleted.value()));
-    push_item(ctx, ItemKind::Failed, service_label(), name + " — " + reason);
-  } else {
-    push_item(ctx, ItemKind::Normal, service_label(), name);
-  }
+  (void)change::run_tool(ctx, "sc.exe", {"stop", name}, kToolTimeoutSeconds);
+  const Status deleted = change::run_tool(ctx, "sc.exe", {"delete", name}, kToolTimeoutSeconds);
+  change::record(ctx, service_label(), name, deleted);
 }
 
 }  // namespace
@@ -102,17 +83,8 @@ void close_office_processes(EngineContext& ctx) {
   for (const ProcessEntry& p : list_processes()) {
     std::string image;
     if (!is_ended(p, families, everything, image)) continue;
-    std::string text = p.stem + ".exe";
-    if (ctx.dry_run) {
-      push_item(ctx, ItemKind::Normal, process_label(), std::move(text));
-      continue;
-    }
-    const Status killed = kill_process(p, image);
-    if (killed.ok()) {
-      push_item(ctx, ItemKind::Normal, process_label(), std::move(text));
-    } else {
-      push_item(ctx, ItemKind::Failed, process_label(), text + " — " + killed.error());
-    }
+    const Status ended = change::end_process(ctx, p, image);
+    change::record(ctx, process_label(), p.stem + ".exe", ended);
   }
 }
 

@@ -22,6 +22,8 @@ inline constexpr std::array<std::string_view, 6> office_helper_processes = {
 inline constexpr std::array<std::string_view, 7> office_folder_processes = {
     "office", "setlang", "firstrun", "sdxhelper", "integrator", "mavinject32", "integratedoffice"};
 
+[[nodiscard]] StepResult close_programs_and_services(EngineContext& ctx);
+
 // One pass over the running processes: ends (in a dry run only records) every
 // process of the chosen families, and for Everything the helpers, one
 // "process" item each.

@@ -17,15 +17,16 @@
 #include <utility>
 #include <vector>
 
-#include "engine/steps.h"
+#include "engine/change.h"
 #include "office/rules.h"
 #include "office/survey.h"
 #include "os/error.h"
 #include "os/files.h"
 #include "os/process.h"
 #include "os/registry.h"
-#include "os/sys.h"
-#include "os/sys_assoc.h"
+#include "os/sys_files.h"
+#include "os/sys_registry.h"
+#include "os/sys_shell.h"
 #include "text/language.h"
 #include "text/lower.h"
 #include "text/utf.h"
@@ -91,13 +92,6 @@ std::string join(std::string_view a, std::string_view b) {
   return out;
 }
 
-std::string with_reason(std::string_view text, std::string_view reason) {
-  std::string out(text);
-  out += " — ";
-  out += reason;
-  return out;
-}
-
 bool is_protected_class(std::string_view name) {
   for (std::string_view protected_name : kProtectedClassNames) {
     if (equal_ascii_ci(name, protected_name)) return true;
@@ -130,11 +124,6 @@ bool is_office_command(const EngineContext& ctx, std::string_view command) {
   return program_is_gone(ctx, *exe);
 }
 
-bool key_opens(const sys::RegKey& hive, std::string_view path) {
-  sys::RegKey key;
-  return sys::reg_open_key_ex(hive, wide_from_wtf8(path), sys::reg::key_read, key) == sys::err::success;
-}
-
 // Whether a class of this name stands after the class passes: it opens in a
 // hive it does not go from. `cache` (by the name as written) keeps each class
 // key to one look per hive during a run.
@@ -152,7 +141,7 @@ bool class_remains(const RemovedProgIds& removed, const EngineContext& ctx, std:
   bool remains = false;
   for (HiveSlot slot : kSlots) {
     if (cache == nullptr && removed.removed_from(lower, slot)) continue;
-    if (!key_opens(ctx.machine.hive(slot), join(kClasses, progid))) continue;
+    if (!key_exists(ctx.machine.hive(slot), join(kClasses, progid))) continue;
     present |= slot_bit(slot);
     if (!removed.removed_from(lower, slot)) {
       remains = true;
@@ -208,10 +197,8 @@ class AssociationsRun {
       for (const std::string& extension : extensions[static_cast<size_t>(slot)]) extension_pass(slot, extension);
     }
     explorer_pass();
-    if (!ctx_.dry_run) {
-      sys::shell_change_notify(sys::assoc::shcne_assocchanged, sys::assoc::shcnf_idlist);
-      (void)run_system_tool(ctx_.machine.system_root, "ie4uinit.exe", {"-show"}, kIe4uinitTimeoutSeconds);
-    }
+    change::notify_associations_changed(ctx_);
+    (void)change::run_tool(ctx_, "ie4uinit.exe", {"-show"}, kIe4uinitTimeoutSeconds);
   }
 
  private:
@@ -219,19 +206,10 @@ class AssociationsRun {
 
   bool is_dangling(std::string_view progid) { return dangling(removed_, ctx_, progid, &class_cache_); }
 
-  // A whole key or one verb: records the item, deletes in a live run.
+  // A whole key or one verb: deletes it (in a live run) and records the item.
   bool delete_recorded(HiveSlot slot, std::string_view label, const std::string& text, const std::string& path) {
-    if (ctx_.dry_run) {
-      push_item(ctx_, ItemKind::Normal, label, text);
-      return true;
-    }
-    Status status = delete_key_tree(hive(slot), path);
-    if (status.ok()) {
-      push_item(ctx_, ItemKind::Normal, label, text);
-      return true;
-    }
-    push_item(ctx_, ItemKind::Failed, label, with_reason(text, status.error()));
-    return false;
+    const Status deleted = change::delete_key(ctx_, slot, path);
+    return change::record(ctx_, label, text, deleted);
   }
 
   void delete_verbs(HiveSlot slot, const std::string& key, const std::string& text_base,
@@ -309,21 +287,18 @@ class AssociationsRun {
     }
     if (!default_dangles && subkeys.empty() && values.empty()) return;
 
+    // One item for the extension; the first failure ends its clean-up.
+    Status status;
+    if (default_dangles) status = change::delete_value(ctx_, slot, key, "");
+    for (size_t i = 0; status.ok() && i < subkeys.size(); ++i) {
+      status = change::delete_key(ctx_, slot, join(key, subkeys[i]));
+    }
+    for (size_t i = 0; status.ok() && i < values.size(); ++i) {
+      status = change::delete_value(ctx_, slot, progids_key, values[i]);
+    }
     std::string text(hive_prefix(slot));
     text += extension;
-    if (ctx_.dry_run) {
-      push_item(ctx_, ItemKind::Normal, extension_label_, std::move(text));
-      return;
-    }
-    Status status;
-    if (default_dangles) status = delete_value(hive(slot), key, "");
-    for (size_t i = 0; status.ok() && i < subkeys.size(); ++i) status = delete_key_tree(hive(slot), join(key, subkeys[i]));
-    for (size_t i = 0; status.ok() && i < values.size(); ++i) status = delete_value(hive(slot), progids_key, values[i]);
-    if (status.ok()) {
-      push_item(ctx_, ItemKind::Normal, extension_label_, std::move(text));
-    } else {
-      push_item(ctx_, ItemKind::Failed, extension_label_, with_reason(text, status.error()));
-    }
+    change::record(ctx_, extension_label_, std::move(text), status);
   }
 
   // The ProgID of a choice key: its "ProgId" value, else that of its
@@ -352,50 +327,37 @@ class AssociationsRun {
         const std::optional<std::string> progid = choice_progid(choice_key);
         if (!progid || !choice_refers_to_office(*progid)) continue;
         touched = true;
-        if (ctx_.dry_run) continue;
-        Status status = delete_key_tree(user, choice_key);
+        Status status = change::delete_key(ctx_, HiveSlot::User, choice_key);
         if (!status.ok()) error = std::string(choice) + ": " + status.error();
       }
 
+      // The open-with values and lists record nothing of their own and
+      // ignore their failures: the extension's one item stands for them.
       const std::string progids_key = join(base, "OpenWithProgids");
       for (const std::string& value : list_value_names(user, progids_key)) {
         if (!is_dangling(value)) continue;
         touched = true;
-        if (!ctx_.dry_run) (void)delete_value(user, progids_key, value);
+        (void)change::delete_value(ctx_, HiveSlot::User, progids_key, value);
       }
 
       const std::string list_key = join(base, "OpenWithList");
       std::optional<std::string> mru;
-      {
-        sys::RegKey list;
-        if (sys::reg_open_key_ex(user, wide_from_wtf8(list_key), sys::reg::key_read, list) == sys::err::success) {
-          mru = query_text_value(list, kMruList);
-          for (const std::string& value : list_value_names(user, list_key)) {
-            if (value == kMruList) continue;
-            const std::optional<std::string> program = query_text_value(list, value);
-            if (!program || !is_office_program(ctx_.target, *program)) continue;
-            touched = true;
-            if (ctx_.dry_run) continue;
-            (void)delete_value(user, list_key, value);
-            if (mru && is_one_character(value)) drop_letter(*mru, value);
-          }
+      if (const std::optional<sys::RegKey> list = open_key_for_reading(user, list_key)) {
+        mru = query_text_value(*list, kMruList);
+        for (const std::string& value : list_value_names(user, list_key)) {
+          if (value == kMruList) continue;
+          const std::optional<std::string> program = query_text_value(*list, value);
+          if (!program || !is_office_program(ctx_.target, *program)) continue;
+          touched = true;
+          (void)change::delete_value(ctx_, HiveSlot::User, list_key, value);
+          if (mru && is_one_character(value)) drop_letter(*mru, value);
         }
       }
-      if (touched && mru && !ctx_.dry_run) {
-        sys::RegKey list;
-        if (sys::reg_open_key_ex(user, wide_from_wtf8(list_key), sys::assoc::key_read_write, list) ==
-            sys::err::success) {
-          (void)sys::reg_set_string_value(list, wide_from_wtf8(kMruList), wide_from_wtf8(*mru));
-        }
-      }
+      if (touched && mru) (void)change::set_text_value(ctx_, HiveSlot::User, list_key, kMruList, *mru);
 
       if (!touched) continue;
-      const std::string_view label = tr("вибір користувача", "user choice");
-      if (error.empty()) {
-        push_item(ctx_, ItemKind::Normal, label, extension);
-      } else {
-        push_item(ctx_, ItemKind::Failed, label, with_reason(extension, error));
-      }
+      change::record(ctx_, tr("вибір користувача", "user choice"), extension,
+                     error.empty() ? Status() : Status::fail(error));
     }
   }
 

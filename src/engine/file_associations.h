@@ -1,5 +1,5 @@
-// Step 7's tests on classes, commands and Explorer's program names, for the
-// step itself and its tests.
+// Step 7: what Office registered in the file-association machinery, and the
+// step's tests on classes, commands and Explorer's program names.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include "os/machine.h"
 
 namespace zv {
+
+[[nodiscard]] StepResult remove_file_associations(EngineContext& ctx);
 
 // The verbs of a class key: those whose command belongs to the target's
 // Office programs and those whose command is another program's, each in

@@ -14,6 +14,8 @@
 // starts (read_installer_publishers): a dry run and a live run decide alike.
 // A patch that a product outside the removed set also lists, under any
 // user, stays in place with its cached package.
+#include "engine/installer.h"
+
 #include <array>
 #include <map>
 #include <optional>
@@ -23,15 +25,17 @@
 #include <utility>
 #include <vector>
 
+#include "engine/change.h"
 #include "engine/removal.h"
-#include "office/entries.h"
 #include "engine/report.h"
-#include "engine/steps.h"
+#include "office/entries.h"
 #include "office/rules.h"
 #include "office/survey.h"
 #include "os/error.h"
 #include "os/files.h"
 #include "os/registry.h"
+#include "os/sys_files.h"
+#include "os/sys_registry.h"
 #include "text/language.h"
 #include "text/lower.h"
 #include "text/trim.h"
@@ -52,7 +56,6 @@ constexpr std::string_view kUserInstaller = "SOFTWARE\\Microsoft\\Installer";
 constexpr std::string_view kAssemblies = "SOFTWARE\\Classes\\Installer\\Win32Assemblies";
 constexpr std::string_view kPackedOfficeSuffix = "000000F01FEC";
 constexpr size_t kPackedCodeLength = 32;
-constexpr std::string_view kFailedSeparator = " — ";
 constexpr std::string_view kErrorSeparator = "; ";
 
 
@@ -171,55 +174,30 @@ void add_installer_product(const EngineContext& ctx, const InstallerPublishers& 
 
 // Deletes a key with its subkeys when it opens for reading; a failure's text
 // joins the product's errors. A key that does not open adds nothing.
-void delete_key_collect_error(const MachineContext& machine, std::vector<std::string>& errors, HiveSlot slot,
+void delete_key_collect_error(EngineContext& ctx, std::vector<std::string>& errors, HiveSlot slot,
                               const std::string& path) {
-  {
-    sys::RegKey key;
-    if (sys::reg_open_key_ex(machine.hive(slot), wide_from_wtf8(path), sys::reg::key_read, key) !=
-        sys::err::success) {
-      return;
-    }
-  }
-  const Status status = delete_key_tree(machine.hive(slot), path);
+  if (!key_exists(ctx.machine.hive(slot), path)) return;
+  const Status status = change::delete_key(ctx, slot, path);
   if (!status.ok()) errors.push_back(status.error());
-}
-
-// True only when the key opens and enumerates neither a subkey nor a value.
-bool key_is_empty(const sys::RegKey& root, const std::string& path) {
-  sys::RegKey key;
-  if (sys::reg_open_key_ex(root, wide_from_wtf8(path), sys::reg::key_read, key) != sys::err::success) return false;
-  std::array<char16_t, 256> name{};
-  uint32_t name_len = static_cast<uint32_t>(name.size());
-  if (sys::reg_enum_key_ex(key, 0, name.data(), name_len) != sys::err::no_more_items) return false;
-  name_len = static_cast<uint32_t>(name.size());
-  uint32_t type = 0;
-  std::array<uint8_t, 16> data{};
-  uint32_t data_size = static_cast<uint32_t>(data.size());
-  return sys::reg_enum_value(key, 0, name.data(), name_len, type, data.data(), data_size) ==
-         sys::err::no_more_items;
 }
 
 // The product's upgrade-code values, and the upgrade-code keys that their
 // deletion leaves empty. Records nothing; failures are ignored.
-void clean_upgrade_codes(const MachineContext& machine, const std::string& code) {
+void clean_upgrade_codes(EngineContext& ctx, const std::string& code) {
   constexpr std::array<std::pair<HiveSlot, std::string_view>, 2> kRoots = {{
       {HiveSlot::Machine, "SOFTWARE\\Classes\\Installer\\UpgradeCodes"},
       {HiveSlot::User, "SOFTWARE\\Microsoft\\Installer\\UpgradeCodes"},
   }};
   for (const auto& [slot, root_path] : kRoots) {
-    const sys::RegKey& root = machine.hive(slot);
+    const sys::RegKey& root = ctx.machine.hive(slot);
     for (const std::string& upgrade : list_subkeys(root, root_path)) {
       const std::string path = join_path(root_path, upgrade);
       bool deleted = false;
       for (const std::string& value : list_value_names(root, path)) {
         if (value.size() != code.size() || !equal_ascii_ci(value, code)) continue;
-        sys::RegKey key;
-        if (sys::reg_open_key_ex(root, wide_from_wtf8(path), sys::reg::key_set_value, key) != sys::err::success) {
-          continue;
-        }
-        if (sys::reg_delete_value(key, wide_from_wtf8(value)) == sys::err::success) deleted = true;
+        if (change::delete_value(ctx, slot, path, value).ok()) deleted = true;
       }
-      if (deleted && key_is_empty(root, path)) (void)delete_key_tree(root, path);
+      if (deleted && key_is_empty(root, path)) (void)change::delete_key(ctx, slot, path);
     }
   }
 }
@@ -243,33 +221,26 @@ std::string joined(const std::vector<std::string>& errors) {
 // keys, its Uninstall keys, then (silently) its upgrade codes.
 void remove_product(EngineContext& ctx, const std::vector<std::string>& sids, const std::string& code,
                     const std::string& name) {
-  std::string text = product_text(code, name);
-  if (ctx.dry_run) {
-    push_item(ctx, ItemKind::Normal, product_label(), std::move(text));
-    return;
-  }
-  std::vector<std::string> errors;
-  for (std::string_view kind : {std::string_view("Products"), std::string_view("Features")}) {
-    delete_key_collect_error(ctx.machine, errors, HiveSlot::Machine, join_path(join_path(kMachineInstaller, kind), code));
-    delete_key_collect_error(ctx.machine, errors, HiveSlot::User, join_path(join_path(kUserInstaller, kind), code));
-  }
-  for (const std::string& sid : sids) {
-    delete_key_collect_error(ctx.machine, errors, HiveSlot::Machine,
-                             join_path(join_path(join_path(kUserData, sid), "Products"), code));
-  }
-  if (auto guid = code_guid(code)) {
-    for (const UninstallRoot& root : uninstall_roots()) {
-      delete_key_collect_error(ctx.machine, errors, root.hive, join_path(root.path, *guid));
+  // A dry run looks at none of the keys: the product goes as one item.
+  const Status removed = change::act(ctx, [&] {
+    std::vector<std::string> errors;
+    for (std::string_view kind : {std::string_view("Products"), std::string_view("Features")}) {
+      delete_key_collect_error(ctx, errors, HiveSlot::Machine, join_path(join_path(kMachineInstaller, kind), code));
+      delete_key_collect_error(ctx, errors, HiveSlot::User, join_path(join_path(kUserInstaller, kind), code));
     }
-  }
-  clean_upgrade_codes(ctx.machine, code);
-  if (errors.empty()) {
-    push_item(ctx, ItemKind::Normal, product_label(), std::move(text));
-  } else {
-    text += kFailedSeparator;
-    text += joined(errors);
-    push_item(ctx, ItemKind::Failed, product_label(), std::move(text));
-  }
+    for (const std::string& sid : sids) {
+      delete_key_collect_error(ctx, errors, HiveSlot::Machine,
+                               join_path(join_path(join_path(kUserData, sid), "Products"), code));
+    }
+    if (auto guid = code_guid(code)) {
+      for (const UninstallRoot& root : uninstall_roots()) {
+        delete_key_collect_error(ctx, errors, root.hive, join_path(root.path, *guid));
+      }
+    }
+    clean_upgrade_codes(ctx, code);
+    return errors.empty() ? Status() : Status::fail(joined(errors));
+  });
+  change::record(ctx, product_label(), product_text(code, name), removed);
 }
 
 // A patch that a product outside the map also lists, under any user: the
@@ -281,11 +252,7 @@ bool patch_is_shared(const EngineContext& ctx, const InstallerProductMap& map, c
     const std::string products = join_path(join_path(kUserData, sid), "Products");
     for (const std::string& product : list_subkeys(machine, products)) {
       if (map.contains(ascii_upper(product))) continue;
-      sys::RegKey key;
-      const std::string path = join_path(join_path(join_path(products, product), "Patches"), patch);
-      if (sys::reg_open_key_ex(machine, wide_from_wtf8(path), sys::reg::key_read, key) == sys::err::success) {
-        return true;
-      }
+      if (key_exists(machine, join_path(join_path(join_path(products, product), "Patches"), patch))) return true;
     }
   }
   return false;
@@ -311,21 +278,8 @@ bool is_cached_package(const std::string& installer_folder, const std::string& p
 
 void remove_package(EngineContext& ctx, const std::string& path) {
   const uint64_t size = file_length(path);
-  std::string text = path + " (" + format_size(size) + ")";
-  if (ctx.dry_run) {
-    push_item(ctx, ItemKind::Normal, package_label(), std::move(text));
-    ctx.journal.add_removed_bytes(size);
-    return;
-  }
-  const Status status = delete_file(path);
-  if (status.ok()) {
-    push_item(ctx, ItemKind::Normal, package_label(), std::move(text));
-    ctx.journal.add_removed_bytes(size);
-  } else {
-    text += kFailedSeparator;
-    text += status.error();
-    push_item(ctx, ItemKind::Failed, package_label(), std::move(text));
-  }
+  const Status deleted = change::delete_file(ctx, path);
+  change::record(ctx, package_label(), path + " (" + format_size(size) + ")", deleted, size);
 }
 
 // A cached GUID folder: a name of valid text, 38 bytes, braced, with the

@@ -3,17 +3,19 @@
 // registry roots (the add-in registrations of other programs kept), the
 // virtualisation and licensing keys and Click-to-Run's pending RunOnce
 // commands.
+#include "engine/office_folders.h"
+
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/change.h"
 #include "engine/removal.h"
-#include "engine/steps.h"
 #include "os/files.h"
 #include "os/registry.h"
-#include "os/sys.h"
+#include "os/sys_files.h"
 #include "text/language.h"
 #include "text/lower.h"
 #include "text/utf.h"
@@ -52,12 +54,6 @@ constexpr std::string_view kAppVirtualisationKey = "SOFTWARE\\Microsoft\\AppVISV
 constexpr std::string_view kLicensingKey = "SOFTWARE\\Microsoft\\OfficeSoftwareProtectionPlatform";
 constexpr std::string_view kRunOnceKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 constexpr std::string_view kClickToRunClient = "officeclicktorun";
-
-std::string with_reason(std::string text, std::string_view reason) {
-  text += " — ";
-  text += reason;
-  return text;
-}
 
 // The full upper-case mappings that yield ASCII characters, beyond a-z.
 struct AsciiUpper {
@@ -146,28 +142,18 @@ std::vector<std::string> office_folders(const EngineContext& ctx) {
 void remove_packager_lock_file(EngineContext& ctx) {
   const auto path = winpath::join(ctx.machine.program_data, kPackagerLockFile);
   if (!path || !is_existing_file(*path)) return;
-  const auto label = [] { return tr("файл", "file"); };
-  if (ctx.dry_run) {
-    push_item(ctx, ItemKind::Normal, label(), *path);
-    return;
-  }
-  const Status status = delete_file(*path);
-  if (status.ok()) {
-    push_item(ctx, ItemKind::Normal, label(), *path);
-  } else {
-    push_item(ctx, ItemKind::Failed, label(), with_reason(*path, status.error()));
-  }
+  const Status deleted = change::delete_file(ctx, *path);
+  change::record(ctx, tr("файл", "file"), *path, deleted);
 }
 
 // Removes a folder when it is empty; a link, a folder with anything in it or
 // a missing one stays, silently.
-void remove_if_empty(std::string_view path) {
-  const sys::Wide wide = system_path(path);
+void remove_if_empty(EngineContext& ctx, std::string_view path) {
   uint32_t attributes = 0;
   uint32_t tag = 0;
-  if (sys::get_attribute_tag(wide, attributes, tag) != sys::err::success) return;
+  if (sys::get_attribute_tag(system_path(path), attributes, tag) != sys::err::success) return;
   if ((attributes & sys::file::attribute_directory) == 0 || is_name_surrogate(attributes, tag)) return;
-  (void)sys::remove_directory(wide);
+  (void)change::remove_empty_folder(ctx, path);
 }
 
 // The Office packages of each fixed drive's installation cache; the cache
@@ -183,9 +169,8 @@ void remove_install_caches(EngineContext& ctx) {
         remove_folder(ctx, package);
       }
     }
-    if (ctx.dry_run) continue;
-    remove_if_empty(*users);
-    remove_if_empty(*cache);
+    remove_if_empty(ctx, *users);
+    remove_if_empty(ctx, *cache);
   }
 }
 
@@ -196,18 +181,8 @@ void remove_click_to_run_run_once(EngineContext& ctx) {
   for (const std::string& name : list_value_names(machine, kRunOnceKey)) {
     const std::string data = read_string_value(machine, kRunOnceKey, name).value_or(std::string());
     if (to_lower(name + " " + data).find(kClickToRunClient) == std::string::npos) continue;
-    std::string text = "HKLM\\" + std::string(kRunOnceKey) + "\\" + name;
-    const auto label = [] { return tr("значення", "value"); };
-    if (ctx.dry_run) {
-      push_item(ctx, ItemKind::Normal, label(), std::move(text));
-      continue;
-    }
-    const Status status = delete_value(machine, kRunOnceKey, name);
-    if (status.ok()) {
-      push_item(ctx, ItemKind::Normal, label(), std::move(text));
-    } else {
-      push_item(ctx, ItemKind::Failed, label(), with_reason(std::move(text), status.error()));
-    }
+    const Status deleted = change::delete_value(ctx, HiveSlot::Machine, kRunOnceKey, name);
+    change::record(ctx, tr("значення", "value"), "HKLM\\" + std::string(kRunOnceKey) + "\\" + name, deleted);
   }
 }
 

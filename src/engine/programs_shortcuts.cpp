@@ -2,6 +2,8 @@
 // (the Uninstall keys), and the Start-menu shortcuts of the chosen product
 // families with, for Everything, the Office folders of the Start menu that
 // they leave empty.
+#include "engine/programs_shortcuts.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,14 +11,17 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/change.h"
+#include "engine/installer.h"
 #include "engine/removal.h"
-#include "engine/steps.h"
 #include "office/entries.h"
 #include "office/rules.h"
 #include "office/survey.h"
 #include "os/files.h"
 #include "os/process.h"
 #include "os/registry.h"
+#include "os/sys_com.h"
+#include "os/sys_errors.h"
 #include "os/sys_shell.h"
 #include "text/language.h"
 #include "text/lower.h"
@@ -28,15 +33,8 @@ namespace zv {
 
 namespace {
 
-constexpr std::string_view kFailedSeparator = " — ";
 constexpr std::string_view kStartMenuPrograms = "Microsoft\\Windows\\Start Menu\\Programs";
 constexpr uint32_t kLinkPathUnits = 1024;
-
-std::string failed_text(std::string text, std::string_view reason) {
-  text += kFailedSeparator;
-  text += reason;
-  return text;
-}
 
 bool failed(uint32_t hr) { return (hr & 0x80000000u) != 0; }
 
@@ -55,17 +53,8 @@ bool entry_is_for_target(const UninstallEntry& entry, ProductFamily target) {
 }
 
 void remove_entry(EngineContext& ctx, const UninstallEntry& entry) {
-  std::string text = entry.display_name.empty() ? entry.subkey : entry.display_name;
-  if (ctx.dry_run) {
-    push_item(ctx, ItemKind::Normal, entry_label(), std::move(text));
-    return;
-  }
-  const Status deleted = delete_key_tree(ctx.machine.hive(entry.hive), entry.key_path);
-  if (deleted) {
-    push_item(ctx, ItemKind::Normal, entry_label(), std::move(text));
-  } else {
-    push_item(ctx, ItemKind::Failed, entry_label(), failed_text(std::move(text), deleted.error()));
-  }
+  const Status deleted = change::delete_key(ctx, entry.hive, entry.key_path);
+  change::record(ctx, entry_label(), entry.display_name.empty() ? entry.subkey : entry.display_name, deleted);
 }
 
 // ---- Shortcuts ---------------------------------------------------------------------
@@ -194,17 +183,9 @@ bool link_goes(const std::string& name, const std::string& target, ProductFamily
 }
 
 void remove_link(EngineContext& ctx, const std::string& path, std::string text) {
-  if (ctx.dry_run) {
-    push_item(ctx, ItemKind::Normal, shortcut_label(), std::move(text));
-    return;
-  }
-  // delete_file clears the read-only attribute first.
-  const Status deleted = delete_file(path);
-  if (deleted) {
-    push_item(ctx, ItemKind::Normal, shortcut_label(), std::move(text));
-  } else {
-    push_item(ctx, ItemKind::Failed, shortcut_label(), failed_text(std::move(text), deleted.error()));
-  }
+  // A read-only link loses that attribute first.
+  const Status deleted = change::delete_file(ctx, path);
+  change::record(ctx, shortcut_label(), std::move(text), deleted);
 }
 
 void remove_root_links(EngineContext& ctx, const std::string& root) {
@@ -233,19 +214,16 @@ void remove_empty_office_folders(EngineContext& ctx, const std::string& root) {
     if (!FolderListing(folder).ok()) continue;
     uint32_t files = 0;
     walk_files(folder, &files, count_file);
+    // A dry run cannot tell whether the shortcuts that go leave the folder
+    // empty: it names the folder as one that goes if they do.
     if (ctx.dry_run) {
-      push_item(ctx, ItemKind::Normal, tr("тека меню «Пуск», якщо спорожніє", "Start menu folder, if empty"),
-                std::move(name));
+      change::record_done(ctx, tr("тека меню «Пуск», якщо спорожніє", "Start menu folder, if empty"),
+                          std::move(name));
       continue;
     }
     if (files != 0) continue;
-    if (remove_dir_tree(folder)) {
-      push_item(ctx, ItemKind::Normal, tr("тека меню «Пуск»", "Start menu folder"), std::move(name));
-    } else {
-      push_item(
-          ctx, ItemKind::Failed, tr("тека меню «Пуск»", "Start menu folder"),
-          failed_text(std::move(name), tr("теку не вдалося видалити", "the folder could not be removed")));
-    }
+    const Status removed = change::remove_folder_as_is(ctx, folder);
+    change::record(ctx, tr("тека меню «Пуск»", "Start menu folder"), std::move(name), removed);
   }
 }
 
@@ -259,9 +237,8 @@ StepResult remove_program_entries(EngineContext& ctx) {
   if (ctx.dry_run && single && ctx.survey.record(ctx.target)) {
     // The standard uninstall runs first and removes most entries itself;
     // what it leaves is known only then.
-    push_item(ctx, ItemKind::Note, "",
-              std::string(tr("після штатного видалення перевірить, чи не лишилося записів",
-                             "checks for left-over entries after the standard uninstall")));
+    change::record_note(ctx, std::string(tr("після штатного видалення перевірить, чи не лишилося записів",
+                                            "checks for left-over entries after the standard uninstall")));
   } else {
     // Only Microsoft's own registrations: other vendors' products and add-ins
     // that mention Office in their names ("SoftMaker Office Professional
@@ -273,7 +250,7 @@ StepResult remove_program_entries(EngineContext& ctx) {
     }
   }
   // For Everything the Installer registrations are a step of their own.
-  if (single) remove_installer_registrations(ctx);
+  if (single) (void)remove_installer_registrations(ctx);
   return std::nullopt;
 }
 

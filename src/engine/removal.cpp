@@ -2,10 +2,11 @@
 
 #include <vector>
 
+#include "engine/change.h"
 #include "engine/report.h"
 #include "os/files.h"
 #include "os/registry.h"
-#include "os/sys_security.h"
+#include "os/sys_files.h"
 #include "text/language.h"
 #include "text/lower.h"
 #include "text/utf.h"
@@ -15,17 +16,9 @@ namespace zv {
 
 namespace {
 
-constexpr std::string_view kFailedSeparator = " — ";
-
 std::string_view folder_label() { return tr("тека", "folder"); }
 std::string_view key_label() { return tr("ключ", "key"); }
 std::string_view addins_label() { return tr("надбудови", "add-ins"); }
-
-std::string failed_text(std::string text, std::string_view reason) {
-  text += kFailedSeparator;
-  text += reason;
-  return text;
-}
 
 bool is_directory(uint32_t attributes) { return (attributes & sys::file::attribute_directory) != 0; }
 
@@ -57,45 +50,6 @@ bool is_link_itself(std::string_view path) {
   return (attributes & sys::file::attribute_reparse_point) != 0;
 }
 
-// Enables one privilege in the process token, which is opened for this one
-// change and closed again. Enabled only when the adjustment succeeded and
-// assigned it (no ERROR_NOT_ALL_ASSIGNED).
-bool enable_privilege(sys::WideView name) {
-  sys::Handle token;
-  if (sys::open_process_token(sys::get_current_process(),
-                              sys::proc::token_adjust_privileges | sys::proc::token_query,
-                              token) != sys::err::success) {
-    return false;
-  }
-  sys::PrivilegeId privilege;
-  if (sys::lookup_privilege_value(name, privilege) != sys::err::success) return false;
-  uint32_t last_error = 0;
-  const bool ok = sys::adjust_token_privilege(token, privilege, sys::sec::se_privilege_enabled, last_error);
-  return ok && last_error == sys::err::success;
-}
-
-// Makes BUILTIN\Administrators the owner of the tree and gives it full
-// access, inherited by files and subfolders, in place of the old lists. The
-// privileges stay enabled for the rest of the process.
-void reset_ownership(std::string_view path) {
-  const bool take_ownership = enable_privilege(sys::sec::take_ownership_privilege);
-  const bool restore = enable_privilege(sys::sec::restore_privilege);
-  if (!take_ownership && !restore) return;
-  sys::SecurityId administrators;
-  if (sys::create_well_known_sid(sys::sec::win_builtin_administrators_sid, administrators) !=
-      sys::err::success) {
-    return;
-  }
-  sys::ExplicitAccess entry;
-  entry.access_mask = sys::sec::file_all_access;
-  entry.mode = sys::sec::set_access;
-  entry.inheritance = sys::sec::object_inherit_ace | sys::sec::container_inherit_ace;
-  entry.trustee = administrators;
-  sys::AccessList dacl;
-  if (sys::set_entries_in_acl(entry, dacl) != sys::err::success) return;
-  take_ownership_tree(path, administrators, dacl);
-}
-
 std::string_view hive_prefix(HiveSlot slot) { return slot == HiveSlot::Machine ? "HKLM" : "HKCU"; }
 
 std::string key_text(HiveSlot slot, std::string_view path) {
@@ -110,13 +64,6 @@ std::string sub_path(std::string_view parent, std::string_view child) {
   path += '\\';
   path += child;
   return path;
-}
-
-// The key opens for reading below the slot's root.
-bool key_opens(const EngineContext& ctx, HiveSlot slot, std::string_view path) {
-  sys::RegKey key;
-  return sys::reg_open_key_ex(ctx.machine.hive(slot), wide_from_wtf8(path), sys::reg::key_read, key) ==
-         sys::err::success;
 }
 
 }  // namespace
@@ -147,45 +94,25 @@ void remove_folder(EngineContext& ctx, std::string_view path) {
   text += format_size(total);
   text += ')';
 
-  if (ctx.dry_run || remove_dir_tree(path)) {
-    push_item(ctx, ItemKind::Normal, folder_label(), std::move(text));
-    ctx.journal.add_removed_bytes(total);
-    return;
-  }
-  if (!link) reset_ownership(path);
-  if (remove_dir_tree(path)) {
-    push_item(ctx, ItemKind::Normal, folder_label(), std::move(text));
-    ctx.journal.add_removed_bytes(total);
-    return;
-  }
-  push_item(ctx, ItemKind::Failed, folder_label(),
-            failed_text(std::move(text), tr("частина файлів зайнята; перезавантажте комп'ютер і повторіть",
-                                            "some files are in use; restart the computer and repeat")));
+  const Status removed = change::remove_folder(ctx, path, link);
+  change::record(ctx, folder_label(), std::move(text), removed, total);
 }
 
 void remove_key(EngineContext& ctx, HiveSlot slot, std::string_view path) {
-  if (!key_opens(ctx, slot, path)) return;
-  std::string text = key_text(slot, path);
-  if (ctx.dry_run) {
-    push_item(ctx, ItemKind::Normal, key_label(), std::move(text));
-    return;
-  }
-  const Status status = delete_key_tree(ctx.machine.hive(slot), path);
-  if (status.ok()) {
-    push_item(ctx, ItemKind::Normal, key_label(), std::move(text));
-  } else {
-    push_item(ctx, ItemKind::Failed, key_label(), failed_text(std::move(text), status.error()));
-  }
+  if (!key_exists(ctx.machine.hive(slot), path)) return;
+  const Status deleted = change::delete_key(ctx, slot, path);
+  change::record(ctx, key_label(), key_text(slot, path), deleted);
 }
 
 void remove_key_values(EngineContext& ctx, HiveSlot slot, std::string_view path) {
-  if (ctx.dry_run) return;
-  const sys::RegKey& root = ctx.machine.hive(slot);
-  for (const std::string& name : list_value_names(root, path)) delete_value(root, path, name);
+  // Nothing is recorded and every failure is passed over.
+  for (const std::string& name : list_value_names(ctx.machine.hive(slot), path)) {
+    (void)change::delete_value(ctx, slot, path, name);
+  }
 }
 
 void remove_office_key_keep_addins(EngineContext& ctx, HiveSlot slot, std::string_view office_root) {
-  if (!key_opens(ctx, slot, office_root)) return;
+  if (!key_exists(ctx.machine.hive(slot), office_root)) return;
   const sys::RegKey& root = ctx.machine.hive(slot);
   const std::vector<std::string> children = list_subkeys(root, office_root);
 
@@ -216,7 +143,7 @@ void remove_office_key_keep_addins(EngineContext& ctx, HiveSlot slot, std::strin
       continue;
     }
     for (const std::string& container : containers) {
-      push_item(ctx, ItemKind::Kept, addins_label(), key_text(slot, sub_path(child_path, container)));
+      change::record_kept(ctx, addins_label(), key_text(slot, sub_path(child_path, container)));
     }
     for (const std::string& other : others) remove_key(ctx, slot, sub_path(child_path, other));
     remove_key_values(ctx, slot, child_path);

@@ -2,7 +2,14 @@
 
 #include <utility>
 
-#include "engine/steps.h"
+#include "engine/close.h"
+#include "engine/file_associations.h"
+#include "engine/installer.h"
+#include "engine/office_folders.h"
+#include "engine/programs_shortcuts.h"
+#include "engine/settings_icons.h"
+#include "engine/tasks_keys.h"
+#include "engine/uninstall.h"
 #include "office/survey.h"
 #include "os/error.h"
 #include "text/one_line.h"

@@ -105,7 +105,7 @@ struct EngineContext {
 // text/one_line.h), so that every item is one line.
 void push_item(EngineContext& ctx, ItemKind kind, std::string_view label, std::string text);
 
-StepPlan plan_steps(const EngineContext& ctx);
+[[nodiscard]] StepPlan plan_steps(const EngineContext& ctx);
 
 RunOutcome run_engine(EngineContext& ctx, void* sink, ProgressCallback progress);
 

@@ -1,5 +1,7 @@
 // Steps 10 and 11: the user's per-version settings of a product's
 // applications, and Explorer's icon cache of the interactive user.
+#include "engine/settings_icons.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -7,13 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/change.h"
 #include "engine/removal.h"
-#include "engine/steps.h"
 #include "os/error.h"
 #include "os/files.h"
 #include "os/process.h"
 #include "os/registry.h"
-#include "os/sys_explorer.h"
+#include "os/sys_files.h"
+#include "os/sys_time.h"
 #include "text/language.h"
 #include "text/lower.h"
 #include "text/utf.h"
@@ -116,7 +119,7 @@ std::vector<ProcessEntry> keep_explorer(const std::vector<ProcessEntry>& process
 bool wait_for_shell() {
   for (uint32_t look = 0; look < kShellLooks; ++look) {
     if (!keep_explorer(list_processes()).empty()) return true;
-    sys::pause_for_shell(kShellPauseMs);
+    sys::sleep_ms(kShellPauseMs);
   }
   return false;
 }
@@ -143,26 +146,17 @@ StepResult remove_product_settings(EngineContext& ctx) {
 StepResult clear_icon_cache(EngineContext& ctx) {
   const std::vector<std::string> files = icon_cache_files(ctx.machine.local_app_data);
   if (files.empty()) return std::nullopt;
+  // A dry run neither ends Explorer nor waits for it.
   if (ctx.dry_run) {
-    push_item(ctx, ItemKind::Normal, icon_cache_label(), std::string(icon_cache_text()));
+    change::record_done(ctx, icon_cache_label(), std::string(icon_cache_text()));
     return std::nullopt;
   }
   // Explorer holds the cache open: end it, delete the files, and make sure
   // it runs again. Single failures here change nothing of the outcome.
-  for (const ProcessEntry& shell : keep_explorer(list_processes())) (void)kill_process(shell);
-  for (const std::string& file : files) (void)delete_file(file);
-  if (wait_for_shell()) {
-    push_item(ctx, ItemKind::Normal, icon_cache_label(), std::string(icon_cache_text()));
-    return std::nullopt;
-  }
-  if (const uint32_t rc = start_explorer(ctx.machine.system_root, {}); rc != sys::err::success) {
-    std::string text(icon_cache_text());
-    text += " — ";
-    text += os_error_text(rc);
-    push_item(ctx, ItemKind::Failed, icon_cache_label(), std::move(text));
-    return std::nullopt;
-  }
-  push_item(ctx, ItemKind::Normal, icon_cache_label(), std::string(icon_cache_text()));
+  for (const ProcessEntry& shell : keep_explorer(list_processes())) (void)change::end_process(ctx, shell);
+  for (const std::string& file : files) (void)change::delete_file(ctx, file);
+  const Status running = wait_for_shell() ? Status() : change::start_explorer(ctx);
+  change::record(ctx, icon_cache_label(), std::string(icon_cache_text()), running);
   return std::nullopt;
 }
 

@@ -1,17 +1,24 @@
 // Steps 2 and 3: Office's scheduled tasks; the product keys of Windows'
 // licensing service, the user's licence files and keys and the saved Office
 // sign-in credentials.
+#include "engine/tasks_keys.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/change.h"
 #include "engine/removal.h"
-#include "engine/steps.h"
 #include "office/rules.h"
 #include "os/error.h"
 #include "os/process.h"
+#include "os/sys_captured.h"
+#include "os/sys_child.h"
+#include "os/sys_credentials.h"
+#include "os/sys_errors.h"
+#include "os/sys_processes.h"
 #include "os/sys_wmi.h"
 #include "os/wmi.h"
 #include "text/language.h"
@@ -51,13 +58,6 @@ struct LicensingRow {
 
 bool failed(uint32_t hr) { return (hr & 0x80000000u) != 0; }
 
-std::string with_reason(std::string_view text, std::string_view reason) {
-  std::string out(text);
-  out += " — ";
-  out += reason;
-  return out;
-}
-
 // A failed call may leave an error object on the thread that describes only
 // that call; it must not become the description of a later failure.
 void drop_com_error() { (void)sys::take_com_error_description(); }
@@ -94,30 +94,14 @@ std::string read_task_list(const std::string& system_root) {
   // further writes fail instead of blocking it for ever.
   output.reset();
   uint32_t ignored = 0;
-  sys::wait_for_single_object(child, kInfinite, ignored);  // the exit code is not looked at
+  (void)sys::wait_for_single_object(child, kInfinite, ignored);  // the exit code is not looked at
   return bytes;
 }
 
 // UTF-8 with every invalid sequence replaced by U+FFFD.
 std::string as_utf8(std::string_view bytes) { return utf8_from_wide_lossy(wide_from_wtf8(bytes)); }
 
-std::string task_label() { return std::string(tr("завдання", "task")); }
-
-void delete_task(EngineContext& ctx, const std::string& name) {
-  auto result = run_system_tool(ctx.machine.system_root, "schtasks.exe", {"/Delete", "/TN", name, "/F"},
-                                kTaskDeleteTimeoutSeconds);
-  if (!result.ok()) {
-    push_item(ctx, ItemKind::Failed, task_label(), with_reason(name, result.error()));
-    return;
-  }
-  if (result.value() == 0) {
-    push_item(ctx, ItemKind::Normal, task_label(), name);
-    return;
-  }
-  const std::string reason = "schtasks.exe: " + std::string(tr("код", "code")) + " " +
-                             std::to_string(static_cast<int32_t>(result.value()));
-  push_item(ctx, ItemKind::Failed, task_label(), with_reason(name, reason));
-}
+std::string_view task_label() { return tr("завдання", "task"); }
 
 // ---- Product keys ------------------------------------------------------------------
 
@@ -163,7 +147,7 @@ void remove_product_keys(EngineContext& ctx) {
   {
     auto wmi = wmi_connect();
     if (!wmi.ok()) {
-      push_item(ctx, ItemKind::Failed, "WMI", wmi.error());
+      change::record_failure(ctx, "WMI", wmi.error());
       return;
     }
     for (const LicensingSource& source : kLicensingSources) collect_rows(wmi.value().services, source, rows);
@@ -171,24 +155,8 @@ void remove_product_keys(EngineContext& ctx) {
 
   for (const LicensingRow& row : rows) {
     if (!key_is_kept(ctx.target, row)) continue;
-    const std::string text = row.name + " (\u2026" + row.partial_key + ")";
-    const auto label = [] { return std::string(tr("ключ продукту", "product key")); };
-    if (ctx.dry_run) {
-      push_item(ctx, ItemKind::Normal, label(), text);
-      continue;
-    }
-    auto wmi = wmi_connect();
-    if (!wmi.ok()) {
-      push_item(ctx, ItemKind::Failed, label(), with_reason(text, wmi.error()));
-      continue;
-    }
-    const uint32_t hr = sys::wbem_exec_method(wmi.value().services, wide_from_wtf8(row.path), u"UninstallProductKey");
-    if (failed(hr)) {
-      const std::string reason = com_error_text(hr);
-      push_item(ctx, ItemKind::Failed, label(), with_reason(text, reason));
-    } else {
-      push_item(ctx, ItemKind::Normal, label(), text);
-    }
+    const Status removed = change::uninstall_product_key(ctx, row.path);
+    change::record(ctx, tr("ключ продукту", "product key"), row.name + " (\u2026" + row.partial_key + ")", removed);
   }
 }
 
@@ -207,9 +175,8 @@ void remove_licence_files_and_keys(EngineContext& ctx) {
 
 void remove_office_credentials(EngineContext& ctx) {
   if (!ctx.machine.user_is_self) {
-    push_item(ctx, ItemKind::Note, "",
-              std::string(tr("облікові дані іншого користувача Windows недоступні",
-                             "another Windows user's credentials are not accessible")));
+    change::record_note(ctx, std::string(tr("облікові дані іншого користувача Windows недоступні",
+                                            "another Windows user's credentials are not accessible")));
     return;
   }
   std::vector<sys::CredentialEntry> credentials;
@@ -217,17 +184,8 @@ void remove_office_credentials(EngineContext& ctx) {
   if (sys::cred_enumerate(kCredentialFilter, 0, credentials) != sys::err::success) return;
   for (const sys::CredentialEntry& credential : credentials) {
     if (!is_valid_utf16(credential.target_name)) continue;
-    const std::string name = utf8_from_wide_lossy(credential.target_name);
-    const auto label = [] { return std::string(tr("облікові дані", "credential")); };
-    if (ctx.dry_run) {
-      push_item(ctx, ItemKind::Normal, label(), name);
-      continue;
-    }
-    if (uint32_t rc = sys::cred_delete(credential.target_name, credential.type, 0); rc != sys::err::success) {
-      push_item(ctx, ItemKind::Failed, label(), with_reason(name, hresult_text(hresult_from_win32(rc))));
-    } else {
-      push_item(ctx, ItemKind::Normal, label(), name);
-    }
+    const Status deleted = change::delete_credential(ctx, credential);
+    change::record(ctx, tr("облікові дані", "credential"), utf8_from_wide_lossy(credential.target_name), deleted);
   }
 }
 
@@ -238,11 +196,8 @@ StepResult remove_scheduled_tasks(EngineContext& ctx) {
   std::sort(names.begin(), names.end());  // by bytes, in the case schtasks printed them
   names.erase(std::unique(names.begin(), names.end()), names.end());
   for (const std::string& name : names) {
-    if (ctx.dry_run) {
-      push_item(ctx, ItemKind::Normal, task_label(), name);
-    } else {
-      delete_task(ctx, name);
-    }
+    const Status deleted = change::run_tool(ctx, "schtasks.exe", {"/Delete", "/TN", name, "/F"}, kTaskDeleteTimeoutSeconds);
+    change::record(ctx, task_label(), name, deleted);
   }
   return std::nullopt;
 }

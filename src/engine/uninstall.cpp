@@ -1,18 +1,21 @@
 // Step 1: the product's own Microsoft uninstallers, one per registered
 // uninstall entry, each waited for until the product's registration is gone.
+#include "engine/uninstall.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/change.h"
 #include "engine/report.h"
-#include "engine/steps.h"
 #include "office/entries.h"
 #include "office/rules.h"
 #include "office/survey.h"
 #include "os/error.h"
 #include "os/process.h"
-#include "os/sys.h"
-#include "os/sys_child.h"
+#include "os/registry.h"
+#include "os/sys_processes.h"
+#include "os/sys_time.h"
 #include "text/language.h"
 #include "text/trim.h"
 #include "text/utf.h"
@@ -50,7 +53,7 @@ std::string argument_text(std::string_view command, std::string_view program) {
 
 // Starts the entry's uninstaller and waits for it; success, or the reason it
 // failed.
-Status run_entry(const EngineContext& ctx, const UninstallEntry& entry) {
+Status run_entry(EngineContext& ctx, const UninstallEntry& entry) {
   // A command without a program, or with a relative one, names nothing to start.
   const std::optional<std::string> named = uninstall_program(entry.uninstall_string);
   if (!named) return Status::fail("UninstallString");
@@ -69,15 +72,11 @@ Status run_entry(const EngineContext& ctx, const UninstallEntry& entry) {
   std::string command_line = "\"" + program + "\"";
   if (!arguments.empty()) command_line += " " + arguments;
   sys::Handle child;
-  if (uint32_t rc = sys::start_program_with_window(wide_from_wtf8(program), wide_from_wtf8(command_line), child);
-      rc != sys::err::success) {
-    return Status::fail(os_error_text(rc));
-  }
+  if (Status started = change::start_program(ctx, program, command_line, child); !started.ok()) return started;
 
   // The uninstaller is never terminated: when the wait ends it keeps running
   // and only our handle is closed.
   const sys::RegKey& hive = ctx.machine.hive(entry.hive);
-  const sys::Wide key_path = wide_from_wtf8(entry.key_path);
   const uint64_t start = sys::monotonic_ns();
   std::optional<uint64_t> ended_at;
   std::optional<uint64_t> gone_at;
@@ -85,15 +84,12 @@ Status run_entry(const EngineContext& ctx, const UninstallEntry& entry) {
     sys::sleep_ms(kPollMs);
     if (ctx.cancel.load()) return Status::fail(std::string(tr("очікування припинено", "stopped waiting")));
     if (!ended_at) {
-      bool ended = false;
-      if (sys::process_has_ended(child, ended) != sys::err::success || ended) ended_at = sys::monotonic_ns();
-    }
-    if (!gone_at) {
-      sys::RegKey key;
-      if (sys::reg_open_key_ex(hive, key_path, sys::reg::key_read, key) != sys::err::success) {
-        gone_at = sys::monotonic_ns();
+      uint32_t wait = 0;
+      if (sys::wait_for_single_object(child, 0, wait) != sys::err::success || wait == sys::proc::wait_object_0) {
+        ended_at = sys::monotonic_ns();
       }
     }
+    if (!gone_at && !key_exists(hive, entry.key_path)) gone_at = sys::monotonic_ns();
     const uint64_t now = sys::monotonic_ns();
     if (gone_at) {
       // An uninstaller may keep a closing dialog open after the removal.
@@ -115,24 +111,15 @@ StepResult run_standard_uninstall(EngineContext& ctx) {
 
   for (const UninstallEntry& entry : record->entries) {
     const std::string& name = entry.display_name.empty() ? entry.subkey : entry.display_name;
-    if (ctx.dry_run) {
-      push_item(ctx, ItemKind::Normal, uninstaller_label(), name);
-      continue;
-    }
-    const Status done = run_entry(ctx, entry);
-    if (done.ok()) {
-      push_item(ctx, ItemKind::Normal, uninstaller_label(), name);
-      continue;
-    }
-    push_item(ctx, ItemKind::Failed, uninstaller_label(), name + " — " + done.error());
+    const Status done = change::act(ctx, [&] { return run_entry(ctx, entry); });
+    if (change::record(ctx, uninstaller_label(), name, done)) continue;
     return ctx.cancel.load() ? RunOutcome::StoppedWaiting : RunOutcome::UninstallerFailed;
   }
   if (ctx.dry_run) return std::nullopt;
 
   if (survey_products(ctx.machine).record(ctx.target)) {
-    push_item(ctx, ItemKind::Failed, tr("перевірка", "check"),
-              std::string(product_word(ctx.target)) + " — " +
-                  std::string(tr("програма досі на місці", "the program is still there")));
+    change::record_failed(ctx, tr("перевірка", "check"), std::string(product_word(ctx.target)),
+                          tr("програма досі на місці", "the program is still there"));
     return RunOutcome::UninstallerFailed;
   }
   return std::nullopt;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "os/files.h"
-#include "os/sys.h"
+#include "os/sys_environment.h"
 #include "text/utf.h"
 #include "text/winpath.h"
 

@@ -2,7 +2,8 @@
 
 #include "gui/shell.h"
 #include "gui/toolkit.h"
-#include "os/sys.h"
+#include "os/registry.h"
+#include "os/sys_registry.h"
 
 namespace zv::gui {
 
@@ -24,28 +25,9 @@ Theme current_theme() { return g_theme; }
 bool system_prefers_dark() {
   // The account the program runs as, not the interactive user whose hive the
   // engine works on: the window follows its own account's preference.
-  sys::RegKey key;
-  if (sys::reg_open_key_ex(sys::predefined_key(sys::reg::hkey_current_user),
-                           u"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", sys::reg::key_read,
-                           key) != sys::err::success) {
-    return false;
-  }
-  // Room for more than a DWORD, so that a longer value reads whole and is
-  // refused by its size rather than by the buffer.
-  uint8_t data[16] = {};
-  uint32_t size = sizeof data;
-  uint32_t type = sys::reg::none;
-  if (sys::reg_query_value_ex(key, u"AppsUseLightTheme", type, data, size) != sys::err::success) return false;
-  if (size != 4) return false;
-  uint32_t value = 0;
-  if (type == sys::reg::dword) {
-    value = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
-  } else if (type == sys::reg::dword_big_endian) {
-    value = static_cast<uint32_t>(data[0]) << 24 | data[1] << 16 | data[2] << 8 | data[3];
-  } else {
-    return false;
-  }
-  return value == 0;
+  return read_dword_value(sys::predefined_key(sys::reg::hkey_current_user),
+                          "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                          "AppsUseLightTheme") == 0u;
 }
 
 void write_theme_style(ImGuiStyle& style, bool dark) {

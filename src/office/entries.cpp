@@ -18,30 +18,6 @@ constexpr std::array<std::string_view, 9> kExcludedEntryWords = {
     "database engine", "viewer", "compatibility pack", "web components", "proofing",
     "language pack", "mui", "runtime", "interop"};
 
-// "SystemComponent" as a number: a REG_DWORD of 4 bytes (little-endian) or a
-// REG_DWORD_BIG_ENDIAN of 4 bytes; anything else is not a number.
-bool read_system_component(const sys::RegKey& root, std::string_view key_path) {
-  sys::RegKey key;
-  if (sys::reg_open_key_ex(root, wide_from_wtf8(key_path), sys::reg::key_read, key) != sys::err::success) {
-    return false;
-  }
-  uint8_t data[4] = {};
-  uint32_t type = 0;
-  uint32_t size = sizeof data;
-  if (sys::reg_query_value_ex(key, u"SystemComponent", type, data, size) != sys::err::success || size != 4) {
-    return false;
-  }
-  uint32_t value = 0;
-  if (type == sys::reg::dword) {
-    value = uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24;
-  } else if (type == sys::reg::dword_big_endian) {
-    value = uint32_t{data[3]} | uint32_t{data[2]} << 8 | uint32_t{data[1]} << 16 | uint32_t{data[0]} << 24;
-  } else {
-    return false;
-  }
-  return value == 1;
-}
-
 // "C:\x": a drive letter, ':' and a separator.
 bool is_drive_absolute(std::string_view path) {
   return path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
@@ -66,14 +42,22 @@ std::vector<UninstallEntry> list_uninstall_entries(const MachineContext& ctx) {
     for (std::string& subkey : list_subkeys(hive, root.path)) {
       UninstallEntry entry;
       entry.key_path = std::string(root.path) + "\\" + subkey;
-      entry.display_name = read_string_value(hive, entry.key_path, "DisplayName").value_or("");
+      // Every value through one open key; a key that does not open reads as
+      // one without values.
+      const std::optional<sys::RegKey> key = open_key_for_reading(hive, entry.key_path);
+      const auto text = [&](std::string_view name) {
+        return key ? query_text_value(*key, name).value_or("") : std::string();
+      };
+      entry.display_name = text("DisplayName");
       if (!is_office_entry(entry.display_name, subkey)) continue;
-      entry.system_component = read_system_component(hive, entry.key_path);
+      // "SystemComponent" as a number (a REG_DWORD or REG_DWORD_BIG_ENDIAN of
+      // 4 bytes); anything else is not one.
+      entry.system_component = key && query_dword_value(*key, "SystemComponent") == 1u;
       entry.family = family_of(subkey, entry.display_name);
-      entry.display_version = read_string_value(hive, entry.key_path, "DisplayVersion").value_or("");
-      entry.uninstall_string = read_string_value(hive, entry.key_path, "UninstallString").value_or("");
-      entry.install_location = read_string_value(hive, entry.key_path, "InstallLocation").value_or("");
-      entry.publisher = read_string_value(hive, entry.key_path, "Publisher").value_or("");
+      entry.display_version = text("DisplayVersion");
+      entry.uninstall_string = text("UninstallString");
+      entry.install_location = text("InstallLocation");
+      entry.publisher = text("Publisher");
       entry.hive = root.hive;
       entry.subkey = std::move(subkey);
       entries.push_back(std::move(entry));

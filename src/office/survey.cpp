@@ -5,6 +5,7 @@
 #include "office/rules.h"
 #include "os/files.h"
 #include "os/registry.h"
+#include "os/sys_files.h"
 #include "text/lower.h"
 #include "text/trim.h"
 #include "text/utf.h"

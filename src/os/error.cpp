@@ -1,6 +1,7 @@
 #include "os/error.h"
 
-#include "os/sys.h"
+#include "os/sys_errors.h"
+#include "os/sys_startup.h"
 #include "text/language.h"
 #include "text/utf.h"
 

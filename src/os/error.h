@@ -24,7 +24,7 @@ struct Failure {
 };
 
 // Success (empty) or a failure text.
-class Status {
+class [[nodiscard]] Status {
  public:
   Status() = default;
   static Status fail(std::string text) { return Status(Failure{std::move(text)}); }
@@ -40,7 +40,7 @@ class Status {
 
 // A value or a failure text.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::move(value)) {}  // NOLINT: implicit by design
   Result(Failure f) : v_(std::move(f)) {}    // NOLINT
@@ -56,25 +56,25 @@ class Result {
 
 // "<description> (os error <code>)"; the description is the system's text with
 // trailing white space removed (left out, with its space, when there is none).
-std::string os_error_text(uint32_t code);
+[[nodiscard]] std::string os_error_text(uint32_t code);
 
 // A Win32 last-error code as an HRESULT: 0x80070000 plus its low 16 bits.
-uint32_t hresult_from_win32(uint32_t code);
+[[nodiscard]] uint32_t hresult_from_win32(uint32_t code);
 
 // "<description> (0x80070005)": the system's description of an HRESULT,
 // trailing white space removed, and the code; "(0x80070005)" alone when the
 // system has no text.
-std::string hresult_text(uint32_t hr);
+[[nodiscard]] std::string hresult_text(uint32_t hr);
 
 // A COM failure's text: the thread's COM error object's description (and the
 // code, in the same form) when the failing call left one, else hresult_text.
-std::string com_error_text(uint32_t hr);
+[[nodiscard]] std::string com_error_text(uint32_t hr);
 
 // The failure of a routine given a path or name that holds a NUL character:
 // no system call can name it (cut at the NUL it would name its parent), so
 // it is refused. In the current language.
-std::string nul_in_path_text();
-bool holds_nul(std::string_view text);
+[[nodiscard]] std::string nul_in_path_text();
+[[nodiscard]] bool holds_nul(std::string_view text);
 
 // An internal error that must never happen (a broken invariant): ends the
 // process with exit code 101 and no message. On a thread that called
@@ -89,6 +89,6 @@ struct InternalError {
 void end_thread_on_internal_error();
 
 // Removes trailing white space (ASCII blanks, tabs, CR, LF).
-std::string trim_trailing_space(std::string text);
+[[nodiscard]] std::string trim_trailing_space(std::string text);
 
 }  // namespace zv

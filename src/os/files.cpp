@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "os/sys_files.h"
 #include "text/utf.h"
 #include "text/winpath.h"
 
@@ -64,17 +65,17 @@ bool remove_tree_once(std::string_view folder) {
     if (!entry) {
       std::string done = top.folder();
       stack.pop_back();
-      if (!stack.empty()) sys::remove_directory(system_path(done));
+      if (!stack.empty()) (void)sys::remove_directory(system_path(done));
       continue;
     }
     std::string path = entry_path(top, *entry);
     if (path.empty()) continue;
     if (is_name_surrogate(entry->attributes, entry->reparse_tag)) {
-      remove_link(*entry, path);
+      (void)remove_link(*entry, path);
     } else if (is_directory(entry->attributes)) {
       stack.emplace_back(path);  // `top` is not used after this
     } else {
-      sys::delete_file(system_path(path));
+      (void)sys::delete_file(system_path(path));
     }
   }
   return sys::remove_directory(wide_folder) == sys::err::success;
@@ -179,9 +180,9 @@ bool remove_dir_tree(std::string_view folder) {
     if (!is_link(folder)) {
       std::vector<std::string> files;
       walk_files(folder, &files, collect_path);
-      for (const auto& file : files) delete_file(file);
+      for (const auto& file : files) (void)delete_file(file);
     }
-    remove_tree_once(folder);
+    (void)remove_tree_once(folder);
   }
   uint32_t attributes = 0;
   return sys::get_file_attributes(system_path(folder), attributes) != sys::err::success;
@@ -193,7 +194,7 @@ Status delete_file(std::string_view path) {
   uint32_t attributes = 0;
   if (sys::get_file_attributes_followed(wide, attributes) == sys::err::success &&
       (attributes & sys::file::attribute_readonly) != 0) {
-    sys::set_file_attributes(wide, attributes & ~sys::file::attribute_readonly);
+    (void)sys::set_file_attributes(wide, attributes & ~sys::file::attribute_readonly);
   }
   uint32_t rc = sys::delete_file(wide);
   if (rc == sys::err::success) return {};
@@ -207,8 +208,8 @@ void take_ownership_tree(std::string_view path, const sys::SecurityId& owner,
   std::vector<FolderListing> stack;
   auto apply = [&](std::string_view target) {
     const sys::Wide wide = system_path(target);
-    sys::set_file_owner(wide, owner);
-    sys::set_file_dacl_protected(wide, dacl);
+    (void)sys::set_file_owner(wide, owner);
+    (void)sys::set_file_dacl_protected(wide, dacl);
     auto own = own_attribute_tag(target);
     if (own && is_directory(own->first) && !is_name_surrogate(own->first, own->second)) {
       stack.emplace_back(target);

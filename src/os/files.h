@@ -15,6 +15,7 @@
 
 #include "os/error.h"
 #include "os/sys.h"
+#include "os/sys_files.h"
 
 namespace zv {
 
@@ -26,16 +27,16 @@ namespace zv {
 // are so taken exactly as a listing gives them: a file "trailingdot." is that
 // file, not "trailingdot". A path that holds a NUL is passed on as it is, and
 // every primitive refuses it.
-sys::Wide system_path(std::string_view path);
+[[nodiscard]] sys::Wide system_path(std::string_view path);
 
 // A path the user typed (the report file): resolved by the system first, as
 // Windows reads a typed path (GetFullPathNameW: the current folder, "." and
 // "..", a final dot or blank trimmed), then handed over as system_path does,
 // in the extended-length form when it is long.
-sys::Wide typed_system_path(std::string_view path);
+[[nodiscard]] sys::Wide typed_system_path(std::string_view path);
 
 // True for FILE_ATTRIBUTE_REPARSE_POINT with a tag whose bit 29 is set.
-bool is_name_surrogate(uint32_t attributes, uint32_t reparse_tag);
+[[nodiscard]] bool is_name_surrogate(uint32_t attributes, uint32_t reparse_tag);
 
 // Called once per file that walk_files reports.
 using WalkCallback = void (*)(void* context, const std::string& path, uint64_t size);
@@ -51,9 +52,9 @@ class FolderListing {
  public:
   // Lists `folder`; ok() is false when it cannot be listed.
   explicit FolderListing(std::string_view folder);
-  bool ok() const { return ok_; }
+  [[nodiscard]] bool ok() const { return ok_; }
   // The next entry other than "." and "..", or absent at the end.
-  std::optional<sys::FindData> next();
+  [[nodiscard]] std::optional<sys::FindData> next();
   const std::string& folder() const { return folder_; }
 
  private:
@@ -66,31 +67,31 @@ class FolderListing {
 
 // The next real subfolder (a directory that is no junction or link) of an
 // open listing, as a full path; absent at the end.
-std::optional<std::string> next_real_subdir(FolderListing& listing);
+[[nodiscard]] std::optional<std::string> next_real_subdir(FolderListing& listing);
 
-std::vector<std::string> list_subdirs(std::string_view folder);
+[[nodiscard]] std::vector<std::string> list_subdirs(std::string_view folder);
 
 // True when the folder is gone afterwards; false for a path holding a NUL.
-bool remove_dir_tree(std::string_view folder);
+[[nodiscard]] bool remove_dir_tree(std::string_view folder);
 
 // Success, or the system's error text (nul_in_path_text() for a path holding
 // a NUL).
-Status delete_file(std::string_view path);
+[[nodiscard]] Status delete_file(std::string_view path);
 
 void take_ownership_tree(std::string_view path, const sys::SecurityId& owner,
                          const sys::AccessList& dacl);
 
-std::optional<uint64_t> free_disk_space(std::string_view path);
+[[nodiscard]] std::optional<uint64_t> free_disk_space(std::string_view path);
 
 // Attribute readers shared by the survey and the engine.
-std::optional<uint32_t> attributes_followed(std::string_view path);
+[[nodiscard]] std::optional<uint32_t> attributes_followed(std::string_view path);
 // An existing file: readable (links followed), neither a directory nor a
 // junction or link.
-bool is_existing_file(std::string_view path);
+[[nodiscard]] bool is_existing_file(std::string_view path);
 
 // The whole contents of a file, read in pieces from its start to its end;
 // absent when it cannot be opened or read, or when it holds more than
 // `max_bytes` (so that a stray huge file cannot exhaust the memory).
-std::optional<std::vector<uint8_t>> read_whole_file(std::string_view path, uint64_t max_bytes);
+[[nodiscard]] std::optional<std::vector<uint8_t>> read_whole_file(std::string_view path, uint64_t max_bytes);
 
 }  // namespace zv

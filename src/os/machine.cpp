@@ -4,6 +4,10 @@
 
 #include "os/process.h"
 #include "os/registry.h"
+#include "os/sys_environment.h"
+#include "os/sys_files.h"
+#include "os/sys_processes.h"
+#include "os/sys_registry.h"
 #include "text/lower.h"
 #include "text/one_line.h"
 #include "text/trim.h"
@@ -148,11 +152,14 @@ MachineContext build_machine_context() {
     ctx.user_is_self = false;
   }
 
-  const sys::RegKey& machine = ctx.hive(HiveSlot::Machine);
-  ctx.windows_build =
-      parse_build_number(read_string_value(machine, kCurrentVersionKey, "CurrentBuildNumber").value_or(""));
-  auto display_version = read_string_value(machine, kCurrentVersionKey, "DisplayVersion");
-  if (!display_version) display_version = read_string_value(machine, kCurrentVersionKey, "ReleaseId");
+  // The three values through one open key.
+  const std::optional<sys::RegKey> version_key = open_key_for_reading(ctx.hive(HiveSlot::Machine), kCurrentVersionKey);
+  const auto version_value = [&](std::string_view name) -> std::optional<std::string> {
+    return version_key ? query_text_value(*version_key, name) : std::nullopt;
+  };
+  ctx.windows_build = parse_build_number(version_value("CurrentBuildNumber").value_or(""));
+  auto display_version = version_value("DisplayVersion");
+  if (!display_version) display_version = version_value("ReleaseId");
   ctx.windows_label = make_windows_label(ctx.windows_build, display_version.value_or(""));
 
   // An empty or relative ProgramData names no folder, like an AppData folder

@@ -33,7 +33,7 @@ struct MachineContext {
 };
 
 // Never fails: every failure falls back to a default.
-MachineContext build_machine_context();
+[[nodiscard]] MachineContext build_machine_context();
 
 // The Windows folder: %SystemRoot% when it is an absolute path, else
 // "C:\Windows". The context's `system_root`, and where the window starts
@@ -44,11 +44,11 @@ std::string windows_folder();
 // neither drive-absolute nor UNC counts as empty, a value equal (ASCII case
 // folded) to one already kept is skipped, any other value (an empty one too)
 // is kept unchanged.
-std::vector<std::string> collect_env_dirs(const std::array<std::string_view, 3>& names);
+[[nodiscard]] std::vector<std::string> collect_env_dirs(const std::array<std::string_view, 3>& names);
 
 // The parts of the context's build that stand on their own.
-uint32_t parse_build_number(std::string_view text);  // 0 when not a valid number
-std::string windows_name_for_build(uint32_t build);
-std::string make_windows_label(uint32_t build, std::string_view display_version);
+[[nodiscard]] uint32_t parse_build_number(std::string_view text);  // 0 when not a valid number
+[[nodiscard]] std::string windows_name_for_build(uint32_t build);
+[[nodiscard]] std::string make_windows_label(uint32_t build, std::string_view display_version);
 
 }  // namespace zv

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "os/sys_child.h"
+#include "os/sys_processes.h"
+#include "os/sys_startup.h"
+#include "os/sys_time.h"
 #include "text/language.h"
 #include "text/lower.h"
 #include "text/trim.h"
@@ -68,7 +71,7 @@ Status kill_process(const ProcessEntry& listed, std::string_view listed_image) {
     return windows_error(rc);
   }
   uint32_t ignored = 0;
-  sys::wait_for_single_object(process, kKillWaitMs, ignored);
+  (void)sys::wait_for_single_object(process, kKillWaitMs, ignored);
   return {};
 }
 
@@ -93,7 +96,7 @@ ChildCommand system32_command(std::string_view windows_folder, std::string_view 
   if (auto system32 = winpath::join(windows_folder, "System32")) {
     command.program = winpath::join(*system32, tool).value_or(std::string());
   }
-  command.creation_flags = sys::proc::create_no_window;
+  command.creation_flags = sys::child::create_no_window;
   return command;
 }
 
@@ -186,7 +189,7 @@ Result<uint32_t> run_system_tool(std::string_view windows_folder, std::string_vi
       return code;
     }
     if (sys::monotonic_ns() - start > limit) {
-      sys::terminate_process(child, 1);
+      (void)sys::terminate_process(child, 1);
       return Failure{std::string(tr("перевищено час очікування", "timed out"))};
     }
     sys::sleep_ms(kPollMs);

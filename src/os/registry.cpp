@@ -1,8 +1,10 @@
 #include "os/registry.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
+#include "os/sys_registry.h"
 #include "text/utf.h"
 
 namespace zv {
@@ -92,11 +94,60 @@ std::optional<std::string> query_text_value(const sys::RegKey& key, std::string_
   return std::nullopt;
 }
 
+std::optional<uint32_t> query_dword_value(const sys::RegKey& key, std::string_view name) {
+  if (holds_nul(name)) return std::nullopt;
+  // Room for more than a DWORD, so that a longer value reads whole and is
+  // refused by its size rather than by the buffer.
+  uint8_t data[16] = {};
+  uint32_t type = sys::reg::none;
+  uint32_t size = sizeof data;
+  if (sys::reg_query_value_ex(key, wide_from_wtf8(name), type, data, size) != sys::err::success || size != 4) {
+    return std::nullopt;
+  }
+  if (type == sys::reg::dword) {
+    return uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24;
+  }
+  if (type == sys::reg::dword_big_endian) {
+    return uint32_t{data[3]} | uint32_t{data[2]} << 8 | uint32_t{data[1]} << 16 | uint32_t{data[0]} << 24;
+  }
+  return std::nullopt;
+}
+
+std::optional<sys::RegKey> open_key_for_reading(const sys::RegKey& root, std::string_view path) {
+  return open_key(root, path, sys::reg::key_read);
+}
+
+bool key_exists(const sys::RegKey& root, std::string_view path) {
+  return open_key(root, path, sys::reg::key_read).has_value();
+}
+
+bool key_is_empty(const sys::RegKey& root, std::string_view path) {
+  auto key = open_key(root, path, sys::reg::key_read);
+  if (!key) return false;
+  // Any answer but "no more items" at the first index (a name too long for
+  // the buffer included) means there is something.
+  std::array<char16_t, 256> name{};
+  uint32_t name_len = static_cast<uint32_t>(name.size());
+  if (sys::reg_enum_key_ex(*key, 0, name.data(), name_len) != sys::err::no_more_items) return false;
+  name_len = static_cast<uint32_t>(name.size());
+  uint32_t type = 0;
+  std::array<uint8_t, 16> data{};
+  uint32_t data_size = static_cast<uint32_t>(data.size());
+  return sys::reg_enum_value(*key, 0, name.data(), name_len, type, data.data(), data_size) ==
+         sys::err::no_more_items;
+}
+
 std::optional<std::string> read_string_value(const sys::RegKey& root, std::string_view path,
                                              std::string_view name) {
   auto key = open_key(root, path, sys::reg::key_read);
   if (!key) return std::nullopt;
   return query_text_value(*key, name);
+}
+
+std::optional<uint32_t> read_dword_value(const sys::RegKey& root, std::string_view path, std::string_view name) {
+  auto key = open_key(root, path, sys::reg::key_read);
+  if (!key) return std::nullopt;
+  return query_dword_value(*key, name);
 }
 
 std::vector<std::string> list_subkeys(const sys::RegKey& root, std::string_view path) {
@@ -157,6 +208,17 @@ Status delete_value(const sys::RegKey& root, std::string_view path, std::string_
   auto key = open_key(root, path, sys::reg::key_set_value, &rc);
   if (!key) return Status::fail(os_error_text(rc));
   rc = sys::reg_delete_value(*key, wide_from_wtf8(name));
+  if (rc != sys::err::success) return Status::fail(os_error_text(rc));
+  return {};
+}
+
+Status set_text_value(const sys::RegKey& root, std::string_view path, std::string_view name,
+                      std::string_view text) {
+  if (holds_nul(path) || holds_nul(name) || holds_nul(text)) return Status::fail(nul_in_path_text());
+  uint32_t rc = 0;
+  auto key = open_key(root, path, sys::reg::key_read_write, &rc);
+  if (!key) return Status::fail(os_error_text(rc));
+  rc = sys::reg_set_string_value(*key, wide_from_wtf8(name), wide_from_wtf8(text));
   if (rc != sys::err::success) return Status::fail(os_error_text(rc));
   return {};
 }

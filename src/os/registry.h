@@ -22,18 +22,40 @@ namespace zv {
 // first NUL, REG_MULTI_SZ with its trailing NULs removed and its strings
 // joined by '\n'; read as UTF-16 (a final odd byte ignored, unpaired
 // surrogates as U+FFFD). Any other type gives nothing.
-std::optional<std::string> registry_data_to_text(uint32_t type, const uint8_t* data, size_t size);
+[[nodiscard]] std::optional<std::string> registry_data_to_text(uint32_t type, const uint8_t* data, size_t size);
+
+// The key `path` below `root` opened for reading, so that several of its
+// values are read through one handle; absent when it does not open.
+[[nodiscard]] std::optional<sys::RegKey> open_key_for_reading(const sys::RegKey& root, std::string_view path);
 
 // Reads one value of an open key as text (the 2048-byte buffer grown while
 // the system answers ERROR_MORE_DATA).
-std::optional<std::string> query_text_value(const sys::RegKey& key, std::string_view name);
+[[nodiscard]] std::optional<std::string> query_text_value(const sys::RegKey& key, std::string_view name);
 
-std::optional<std::string> read_string_value(const sys::RegKey& root, std::string_view path,
-                                             std::string_view name);
-std::vector<std::string> list_subkeys(const sys::RegKey& root, std::string_view path);
-std::vector<std::string> list_value_names(const sys::RegKey& root, std::string_view path);
-Status delete_value(const sys::RegKey& root, std::string_view path, std::string_view name);
-Status delete_key_tree(const sys::RegKey& root, std::string_view path);
+// Reads one value of an open key as a number: a REG_DWORD of exactly 4 bytes
+// (little-endian) or a REG_DWORD_BIG_ENDIAN of exactly 4 bytes; any other
+// type or size gives nothing.
+[[nodiscard]] std::optional<uint32_t> query_dword_value(const sys::RegKey& key, std::string_view name);
+
+// Whether the key opens for reading (access denied counts as absent).
+[[nodiscard]] bool key_exists(const sys::RegKey& root, std::string_view path);
+
+// True only when the key opens and enumerates neither a subkey nor a value.
+[[nodiscard]] bool key_is_empty(const sys::RegKey& root, std::string_view path);
+
+[[nodiscard]] std::optional<std::string> read_string_value(const sys::RegKey& root, std::string_view path,
+                                                           std::string_view name);
+// The value as query_dword_value reads it, of the key opened for this read.
+[[nodiscard]] std::optional<uint32_t> read_dword_value(const sys::RegKey& root, std::string_view path,
+                                                      std::string_view name);
+[[nodiscard]] std::vector<std::string> list_subkeys(const sys::RegKey& root, std::string_view path);
+[[nodiscard]] std::vector<std::string> list_value_names(const sys::RegKey& root, std::string_view path);
+[[nodiscard]] Status delete_value(const sys::RegKey& root, std::string_view path, std::string_view name);
+[[nodiscard]] Status delete_key_tree(const sys::RegKey& root, std::string_view path);
+// Writes a text value (REG_SZ) into an existing key, opened for reading and
+// writing; success, or the failure's text.
+[[nodiscard]] Status set_text_value(const sys::RegKey& root, std::string_view path, std::string_view name,
+                                    std::string_view text);
 
 // The failure text of delete_key_tree for an empty path (one form only).
 inline constexpr std::string_view kEmptyPathText = "порожній шлях";

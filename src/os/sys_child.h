@@ -1,7 +1,8 @@
-// The seam's child-process calls for programs that run with a window of their
-// own (the uninstallers), and reading the image path of a running process.
-// Same rules as os/sys.h: one primitive per system call, no Win32 types,
-// UTF-16 texts, Win32 error codes.
+// The seam's child-process calls: starting a program, hidden with its
+// standard handles on the null device (the System32 tools) or with its
+// normal window (the uninstallers, Explorer, the program itself). The child
+// is then waited for and ended with the calls of sys_processes.h; a child
+// whose output is read is sys_captured.h's.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +11,24 @@
 
 namespace zv::sys {
 
-// The buffer QueryFullProcessImageNameW is given, in UTF-16 units (NUL
-// included).
-inline constexpr uint32_t image_name_units = 1024;
+namespace child {
+// CREATE_NO_WINDOW.
+inline constexpr uint32_t create_no_window = 0x08000000;
+}  // namespace child
+
+// How a hidden child process is started (CreateProcessW).
+struct ChildSpec {
+  Wide program;       // lpApplicationName: the program file itself
+  Wide command_line;  // the whole command line, program quoted first
+  uint32_t creation_flags = 0;
+  bool stdin_null = true;   // standard input from the null device
+  bool output_null = true;  // standard output and error to the null device
+};
+
+// CreateProcessW; `process` receives the child's process handle, the thread
+// handle is closed at once. A child with a redirected standard handle
+// inherits those handles and nothing else of this process.
+[[nodiscard]] uint32_t create_process(const ChildSpec& child_spec, Handle& process);
 
 // CreateProcessW(program, command_line, nullptr, nullptr, FALSE, 0, nullptr,
 // nullptr, &si, &pi) with a zeroed STARTUPINFOW: `program` is the program
@@ -20,15 +36,6 @@ inline constexpr uint32_t image_name_units = 1024;
 // `command_line` the whole command line; the child gets its normal window,
 // inherits no handle and has no redirected standard handles. `process`
 // receives the process handle; the thread handle is closed at once.
-uint32_t start_program_with_window(WideView program, WideView command_line, Handle& process);
-
-// WaitForSingleObject(process, 0): `ended` is true for WAIT_OBJECT_0 and false
-// for WAIT_TIMEOUT; WAIT_FAILED returns the last error.
-uint32_t process_has_ended(const Handle& process, bool& ended);
-
-// QueryFullProcessImageNameW(process, 0, buffer of image_name_units, &size)
-// of a process opened with at least PROCESS_QUERY_LIMITED_INFORMATION: the
-// Win32 form of its executable's full path.
-uint32_t query_full_process_image_name(const Handle& process, Wide& path);
+[[nodiscard]] uint32_t start_program_with_window(WideView program, WideView command_line, Handle& process);
 
 }  // namespace zv::sys

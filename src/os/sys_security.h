@@ -1,9 +1,8 @@
-// The Windows-access seam, security part: privileges of the process token,
-// well-known SIDs and access lists built from one explicit entry.
-//
-// Same rules as os/sys.h: one thin primitive per system call, no Win32 types,
-// UTF-16 texts, Win32 error codes. The token itself is opened with
-// sys::open_process_token(sys::get_current_process(), ...).
+// The seam's security calls: privileges of the process token, well-known
+// SIDs and access lists built from one explicit entry. The token itself is
+// opened with sys::open_process_token(sys::get_current_process(), ...)
+// (sys_processes.h); a path's owner and access list are set with the calls of
+// sys_files.h.
 #pragma once
 
 #include <cstdint>
@@ -50,19 +49,19 @@ struct PrivilegeId {
 
 // LookupPrivilegeValueW(nullptr, name, &luid): the privilege's LUID on the
 // local system.
-uint32_t lookup_privilege_value(WideView name, PrivilegeId& out);
+[[nodiscard]] uint32_t lookup_privilege_value(WideView name, PrivilegeId& out);
 
 // AdjustTokenPrivileges(token, FALSE, {1, {luid, attributes}}, 0, nullptr,
 // nullptr): no previous state asked for. Returns the call's own result (true
 // when it returned TRUE); `last_error` receives GetLastError() right after
 // the call, whatever it returned. A successful call that could not assign the
 // privilege (the token does not hold it) leaves ERROR_NOT_ALL_ASSIGNED there.
-bool adjust_token_privilege(const Handle& token, const PrivilegeId& privilege, uint32_t attributes,
+[[nodiscard]] bool adjust_token_privilege(const Handle& token, const PrivilegeId& privilege, uint32_t attributes,
                             uint32_t& last_error);
 
 // CreateWellKnownSid(type, nullptr, buffer of well_known_sid_buffer bytes,
 // &size): the SID of that type without a domain.
-uint32_t create_well_known_sid(uint32_t type, SecurityId& out);
+[[nodiscard]] uint32_t create_well_known_sid(uint32_t type, SecurityId& out);
 
 // One EXPLICIT_ACCESS entry whose trustee is given by SID (TRUSTEE_IS_SID,
 // TRUSTEE_IS_UNKNOWN, no multiple trustee).
@@ -76,6 +75,6 @@ struct ExplicitAccess {
 // SetEntriesInAclW(1, &entry, nullptr, &acl): a new access list holding that
 // entry alone (no old list merged in), in the system's binary form. The
 // system's own list is copied out (AclSize bytes) and freed with LocalFree.
-uint32_t set_entries_in_acl(const ExplicitAccess& entry, AccessList& out);
+[[nodiscard]] uint32_t set_entries_in_acl(const ExplicitAccess& entry, AccessList& out);
 
 }  // namespace zv::sys

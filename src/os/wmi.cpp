@@ -1,5 +1,7 @@
 #include "os/wmi.h"
 
+#include "os/sys_com.h"
+#include "os/sys_wmi.h"
 #include "text/utf.h"
 
 namespace zv {
@@ -13,8 +15,8 @@ Result<WmiServices> wmi_connect() {
   // Both results are ignored: a thread that already has COM keeps it, and the
   // process's security can be set only once (a later connection of the same
   // run fails that call harmlessly).
-  sys::co_initialize_mta();
-  sys::co_initialize_security();
+  (void)sys::co_initialize_mta();
+  (void)sys::co_initialize_security();
 
   sys::ComObject locator;
   if (uint32_t hr = sys::create_wbem_locator(locator); failed(hr)) return Failure{com_error_text(hr)};
@@ -27,6 +29,12 @@ Result<WmiServices> wmi_connect() {
     return Failure{com_error_text(hr)};
   }
   return result;
+}
+
+Status wmi_exec_method(const sys::ComObject& services, std::string_view object_path, std::string_view method) {
+  const uint32_t hr = sys::wbem_exec_method(services, wide_from_wtf8(object_path), wide_from_wtf8(method));
+  if (failed(hr)) return Status::fail(com_error_text(hr));
+  return {};
 }
 
 std::optional<std::string> wmi_get_string(const sys::ComObject& object, std::string_view name) {

@@ -17,8 +17,13 @@ struct WmiServices {
 
 // The connected services, or the text of the first failing call (the COM
 // error object's description, else the system's description of the code).
-Result<WmiServices> wmi_connect();
+[[nodiscard]] Result<WmiServices> wmi_connect();
 
-std::optional<std::string> wmi_get_string(const sys::ComObject& object, std::string_view name);
+// Calls a method without parameters on the object at `object_path`;
+// success, or the COM failure's text.
+[[nodiscard]] Status wmi_exec_method(const sys::ComObject& services, std::string_view object_path,
+                                     std::string_view method);
+
+[[nodiscard]] std::optional<std::string> wmi_get_string(const sys::ComObject& object, std::string_view name);
 
 }  // namespace zv

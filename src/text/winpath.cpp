@@ -90,11 +90,6 @@ Root parse_root(std::string_view path) {
   return root;
 }
 
-// True when the root is followed by a separator: "C:\x" but not "C:x".
-bool is_rooted(const Root& root) {
-  return root.kind == RootKind::Unc || root.after > root.end;
-}
-
 void append_names(std::string_view path, size_t i, std::vector<std::string>& out) {
   const size_t n = path.size();
   while (true) {
@@ -194,19 +189,6 @@ std::optional<std::string> join(std::string_view base, std::string_view rest) {
   out.push_back('\\');
   out.append(rest.substr(rest_begin));
   return out;
-}
-
-bool equal(std::string_view a, std::string_view b) {
-  const Root ra = parse_root(a);
-  const Root rb = parse_root(b);
-  if (ra.kind != rb.kind || is_rooted(ra) != is_rooted(rb)) return false;
-  const std::vector<std::string> ca = split(a, ra);
-  const std::vector<std::string> cb = split(b, rb);
-  if (ca.size() != cb.size()) return false;
-  for (size_t i = 0; i < ca.size(); ++i) {
-    if (ca[i] != cb[i] && to_lower(ca[i]) != to_lower(cb[i])) return false;
-  }
-  return true;
 }
 
 bool needs_exact_name(std::string_view name) {

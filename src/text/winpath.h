@@ -36,10 +36,6 @@ bool is_drive_root(std::string_view path);
 // base folder is empty: a path is never built against the current directory.
 std::optional<std::string> join(std::string_view base, std::string_view rest);
 
-// Compares two paths component by component, letters folded by full
-// lower-casing; '\' and '/' are the same, repeated separators count once.
-bool equal(std::string_view a, std::string_view b);
-
 // True for a name that the system changes outside the extended-length form:
 // one that ends in a dot or a blank (trimmed there: "WINWORD.EXE." names
 // WINWORD.EXE), or a DOS device name alone or with an extension ("NUL",

@@ -16,12 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_associations.h"
 #include "engine/run.h"
-#include "engine/steps.h"
 #include "office/survey.h"
 #include "os/machine.h"
 #include "os/sim/machine.h"
 #include "os/sys.h"
+#include "os/sys_registry.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void build_machine(sim::Machine& m, int scale) {
 
 uintptr_t handle_mark() {
   sys::RegKey key;
-  sys::reg_open_key_ex(sys::predefined_key(sys::reg::hkey_local_machine), u"SOFTWARE", sys::reg::key_read, key);
+  (void)sys::reg_open_key_ex(sys::predefined_key(sys::reg::hkey_local_machine), u"SOFTWARE", sys::reg::key_read, key);
   return key.value();
 }
 
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
       EngineContext engine{{}, ctx, survey, cancel, target, true, false};
       const uintptr_t before = handle_mark();
       const auto start = Clock::now();
-      remove_file_associations(engine);
+      (void)remove_file_associations(engine);
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       const uintptr_t after = handle_mark();
       const size_t items = engine.journal.take().items.size();

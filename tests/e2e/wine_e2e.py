@@ -102,8 +102,7 @@ class Prefix:
         self.start()
         os.makedirs(self.unix("C:\\zv"), exist_ok=True)
         for tool in ("zarvelin.exe", os.path.join("e2e-tools", "zvscenario.exe"),
-                     os.path.join("e2e-tools", "zvlive.exe"), os.path.join("e2e-tools", "zvuninstaller.exe"),
-                     os.path.join("e2e-tools", "zvidle.exe")):
+                     os.path.join("e2e-tools", "zvlive.exe"), os.path.join("e2e-tools", "zvidle.exe")):
             shutil.copy2(os.path.join(self.build, tool), self.unix("C:\\zv"))
         # Our stand-ins for the System32 tools that Wine has only as stubs
         # (replacing, not changing, the base prefix's hard-linked files).

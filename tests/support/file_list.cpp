@@ -9,8 +9,7 @@ namespace {
 
 // Takes trailing flags off `rest`; false on a flag the entry cannot have.
 bool take_flags(std::string_view& rest, FileListEntry& entry) {
-  static constexpr std::array<std::string_view, 5> kFlags = {" pe64", " pe32", " readonly", " hidden",
-                                                             " uninstaller"};
+  static constexpr std::array<std::string_view, 4> kFlags = {" pe64", " pe32", " readonly", " hidden"};
   for (bool found = true; found;) {
     found = false;
     for (std::string_view flag : kFlags) {
@@ -22,10 +21,6 @@ bool take_flags(std::string_view& rest, FileListEntry& entry) {
       if (flag == " pe64" || flag == " pe32") {
         if (entry.kind != FileListEntry::Kind::File) return false;
         entry.pe_machine = flag == " pe64" ? 0x8664 : 0x014C;
-      }
-      if (flag == " uninstaller") {
-        if (entry.kind != FileListEntry::Kind::File) return false;
-        entry.uninstaller = true;
       }
     }
   }
@@ -105,18 +100,6 @@ std::optional<std::vector<FileListEntry>> parse_file_list(std::string_view text,
     entries.push_back(std::move(entry));
   }
   return entries;
-}
-
-bool uninstaller_removes(std::string_view program, const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& registered) {
-  auto fold = [](std::string text) {
-    for (char& c : text) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-  };
-  if (registered.empty() || fold(registered.front()) != fold(std::string(program))) return false;
-  return std::vector<std::string>(registered.begin() + 1, registered.end()) == arguments;
 }
 
 std::vector<uint8_t> program_header(uint16_t machine) {

@@ -19,8 +19,6 @@ struct FileListEntry {
   uint16_t pe_machine = 0;        // 0x8664 or 0x014C for program files, else 0
   bool readonly = false;
   bool hidden = false;
-  // The stand-in of a product's own uninstaller (see uninstaller_removes).
-  bool uninstaller = false;
   std::optional<std::string> link_target;  // links with a file-system target
 };
 
@@ -38,15 +36,6 @@ std::optional<std::vector<FileListEntry>> parse_file_list(std::string_view text,
 
 // The lines of a text, without their line ends (LF or CRLF).
 std::vector<std::string_view> split_lines(std::string_view text);
-
-// Whether the stand-in uninstaller at `program`, started with `arguments`
-// (split by the Windows rules, the program itself not among them), removes
-// the Uninstall entry whose "UninstallString" is `registered`: the entry
-// must name exactly this program (letters compared without regard to ASCII
-// case) and these arguments. Started, the stand-in removes every such entry
-// of the three Uninstall roots and ends.
-bool uninstaller_removes(std::string_view program, const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& registered);
 
 // The first bytes of a program file whose header names the machine.
 std::vector<uint8_t> program_header(uint16_t machine);

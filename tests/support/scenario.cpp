@@ -10,9 +10,11 @@
 
 #include "file_list.h"
 #include "office/entries.h"
-#include "uninstallers.h"
 #include "os/registry.h"
+#include "os/sys_files.h"
+#include "os/sys_registry.h"
 #include "text/utf.h"
+#include "uninstallers.h"
 
 namespace zv::testing {
 
@@ -116,26 +118,6 @@ std::optional<Value> parse_data(std::string_view data) {
 
 }  // namespace
 
-// The stand-in of a product's own uninstaller, as the Wine prefixes have it
-// (tests/e2e/tools/zvuninstaller.cpp): started, it removes the Uninstall
-// entries registered with exactly its command, and ends.
-void add_uninstaller(sim::Machine& machine, const std::string& path) {
-  machine.add_program(path, {.on_start = [path](const std::vector<std::string>& args) {
-                               for (const UninstallRoot& root : uninstall_roots()) {
-                                 const sys::RegKey hive = sys::predefined_key(
-                                     root.hive == HiveSlot::Machine ? sys::reg::hkey_local_machine
-                                                                    : sys::reg::hkey_current_user);
-                                 for (const std::string& subkey : list_subkeys(hive, root.path)) {
-                                   const std::string key = std::string(root.path) + "\\" + subkey;
-                                   const auto command = read_string_value(hive, key, "UninstallString");
-                                   if (command && uninstaller_removes(path, args, sim::split_command_line(*command))) {
-                                     (void)delete_key_tree(hive, key);
-                                   }
-                                 }
-                               }
-                             }});
-}
-
 std::string apply_registry_export(sim::Machine& machine, std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<std::string> raw;
@@ -206,7 +188,6 @@ std::string apply_file_list(sim::Machine& machine, std::string_view text) {
       case FileListEntry::Kind::File:
         if (entry.pe_machine != 0) machine.set_file_contents(entry.path, program_header(entry.pe_machine));
         machine.add_file(entry.path, entry.size, attributes);
-        if (entry.uninstaller) add_uninstaller(machine, entry.path);
         break;
     }
   }
@@ -289,7 +270,7 @@ void add_system_tools(sim::Machine& m) {
   m.add_program("C:\\windows\\system32\\sc.exe",
                 {.on_start = [machine = machine.value()](const std::vector<std::string>& args) {
                    if (args.size() == 2 && args[0] == "delete") {
-                     delete_key_tree(sys::predefined_key(machine), "SYSTEM\\CurrentControlSet\\Services\\" + args[1]);
+                     (void)delete_key_tree(sys::predefined_key(machine), "SYSTEM\\CurrentControlSet\\Services\\" + args[1]);
                    }
                  }});
   // schtasks.exe: the task list of the machine as loaded, and "/Delete".
@@ -303,8 +284,8 @@ void add_system_tools(sim::Machine& m) {
                    if (args.size() != 4 || args[0] != "/Delete") return;
                    const std::string key = std::string(kTaskCache) + "\\Tree" + args[2];
                    const std::string id = text_value(*owner, key, "Id");
-                   delete_key_tree(sys::predefined_key(machine), key);
-                   if (!id.empty()) delete_key_tree(sys::predefined_key(machine), std::string(kTaskCache) + "\\Tasks\\" + id);
+                   (void)delete_key_tree(sys::predefined_key(machine), key);
+                   if (!id.empty()) (void)delete_key_tree(sys::predefined_key(machine), std::string(kTaskCache) + "\\Tasks\\" + id);
                  }});
 }
 

@@ -38,11 +38,6 @@ void add_system_tools(sim::Machine& machine);
 // code 0. Empty string, or the first bad line.
 std::string add_uninstallers(sim::Machine& machine, std::string_view text);
 
-// The program at `path` as an uninstaller: when it starts, it removes every
-// uninstall entry whose command names it with the same arguments (what a
-// file list's "uninstaller" flag makes of a program).
-void add_uninstaller(sim::Machine& machine, const std::string& path);
-
 // The folder of the committed scenarios.
 std::string scenario_dir(std::string_view name);
 

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "engine/close.h"
-#include "engine/steps.h"
-#include "os/process.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
+#include "os/process.h"
+#include "os/sys_child.h"
+#include "os/sys_processes.h"
 #include "scenario.h"
-#include "sim_fixture.h"
 
 namespace zv {
 namespace {
@@ -22,29 +23,21 @@ constexpr const char* kUser = "S-1-5-21-1000-1000-1000-1001";
 const std::string kOffice16 = "C:\\Program Files\\Microsoft Office\\root\\Office16\\";
 constexpr uint64_t kMs = 1'000'000u;
 
-using Items = std::vector<ReportItem>;
 
-ReportItem process_item(const std::string& text, ItemKind kind = ItemKind::Normal) {
-  return {text, "process", kind};
-}
-ReportItem service_item(const std::string& text, ItemKind kind = ItemKind::Normal) {
-  return {text, "service", kind};
-}
+ReportItem process_item(const std::string& text) { return normal("process", text); }
+ReportItem service_item(const std::string& text) { return normal("service", text); }
 
-// One engine context on the installed machine.
-struct StepRun {
-  MachineContext machine = build_machine_context();
-  SurveyResult survey;
-  std::atomic<bool> cancel{false};
-  EngineContext ctx;
-  StepRun(ProductFamily target, bool dry_run) : ctx{{}, machine, survey, cancel, target, dry_run, false} {}
+// One run on the installed machine, with its own context.
+struct StepRun : testing::MachineRun {
+  StepRun(ProductFamily target, bool dry_run) : MachineRun({.target = target, .dry_run = dry_run}) {}
   Items step() {
-    EXPECT_EQ(close_programs_and_services(ctx), std::nullopt);
-    return ctx.journal.take().items;
+    const StepItems items = engine.step(close_programs_and_services);
+    EXPECT_EQ(engine.result, std::nullopt);
+    return items.items;
   }
   Items pass() {
-    close_office_processes(ctx);
-    return ctx.journal.take().items;
+    close_office_processes(engine.ctx());
+    return engine.take().items;
   }
 };
 
@@ -122,7 +115,7 @@ TEST_F(CloseTest, EveryCopyIsItsOwnItemAndFailuresAreRecorded) {
   const uint32_t word = run_process("WINWORD.EXE", kOffice16 + "WINWORD.EXE");
   m_.add_fault({sim::Call::TerminateProcess, std::to_string(guarded), sys::err::access_denied});
   StepRun run(ProductFamily::Office, false);
-  EXPECT_EQ(run.pass(), (Items{process_item("excel.exe"), process_item("excel.exe — Access is denied. (0x80070005)", ItemKind::Failed),
+  EXPECT_EQ(run.pass(), (Items{process_item("excel.exe"), failed("process", "excel.exe — Access is denied. (0x80070005)"),
                                process_item("winword.exe")}));
   EXPECT_FALSE(m_.process_running(first));
   EXPECT_TRUE(m_.process_running(guarded));
@@ -156,7 +149,7 @@ TEST_F(CloseTest, AProcessIdReusedAfterTheSnapshotIsNotEnded) {
     StepRun run(c.target, false);
     m.reuse_pid_after(c.after, pid, c.successor);
     EXPECT_EQ(run.pass(),
-              Items{process_item(exe_stem(c.exe) + ".exe — The parameter is incorrect. (0x80070057)", ItemKind::Failed)})
+              Items{failed("process", exe_stem(c.exe) + ".exe — The parameter is incorrect. (0x80070057)")})
         << c.name;
     EXPECT_TRUE(m.process_running(pid)) << c.name;  // the successor runs on
     EXPECT_TRUE(m.changes().empty()) << c.name;
@@ -168,7 +161,7 @@ TEST_F(CloseTest, AFailureWithoutDescriptionShowsItsCode) {
   const uint32_t word = run_process("WINWORD.EXE", kOffice16 + "WINWORD.EXE");
   m_.add_fault({sim::Call::TerminateProcess, std::to_string(word), 4242});
   StepRun run(ProductFamily::Office, false);
-  EXPECT_EQ(run.pass(), (Items{process_item("winword.exe — (0x80071092)", ItemKind::Failed)}));
+  EXPECT_EQ(run.pass(), (Items{failed("process", "winword.exe — (0x80071092)")}));
   EXPECT_TRUE(m_.process_running(word));
 }
 
@@ -204,7 +197,7 @@ TEST_F(CloseTest, EverythingStopsAndDeletesPresentServicesThenPausesAndPassesAga
   std::vector<std::string> commands;
   for (const auto& child : m_.children()) {
     EXPECT_EQ(child.program, kSc);
-    EXPECT_EQ(child.creation_flags, sys::proc::create_no_window);
+    EXPECT_EQ(child.creation_flags, sys::child::create_no_window);
     commands.push_back(child.command_line);
   }
   const std::string sc = std::string("\"") + kSc + "\" ";
@@ -224,15 +217,15 @@ TEST_F(CloseTest, ServiceDeletionFailures) {
   };
   const std::vector<Case> cases = {
       {"service does not exist", {.exit_code = 1060}, {}, Language::English,
-       service_item("osppsvc — sc.exe: code 1060", ItemKind::Failed)},
+       failed("service", "osppsvc — sc.exe: code 1060")},
       {"ukrainian", {.exit_code = 1060}, {}, Language::Ukrainian,
-       {"osppsvc — sc.exe: код 1060", "служба", ItemKind::Failed}},
+       failed("служба", "osppsvc — sc.exe: код 1060")},
       {"negative exit code", {.exit_code = 0xFFFFFFFFu}, {}, Language::English,
-       service_item("osppsvc — sc.exe: code -1", ItemKind::Failed)},
+       failed("service", "osppsvc — sc.exe: code -1")},
       {"tool hangs", {.never_ends = true}, {}, Language::English,
-       service_item("osppsvc — timed out", ItemKind::Failed)},
+       failed("service", "osppsvc — timed out")},
       {"tool does not start", {}, sys::err::access_denied, Language::English,
-       service_item("osppsvc — Access is denied. (os error 5)", ItemKind::Failed)},
+       failed("service", "osppsvc — Access is denied. (os error 5)")},
   };
   for (const auto& c : cases) {
     sim::Machine m;
@@ -253,7 +246,7 @@ TEST_F(CloseTest, HungToolsAreGivenFiveMinutesEach) {
   add_service("ose");
   m_.add_program(kSc, {.never_ends = true});
   StepRun run(ProductFamily::Everything, false);
-  run.step();
+  (void)run.step();
   ASSERT_EQ(m_.children().size(), 2u);
   EXPECT_TRUE(m_.children()[0].terminated);
   EXPECT_TRUE(m_.children()[1].terminated);
@@ -283,11 +276,9 @@ TEST_F(CloseTest, DryRunOfEverythingListsAndTouchesNothing) {
   m_.add_program(kSc, {});
   set_language(Language::Ukrainian);
   StepRun run(ProductFamily::Everything, true);
-  EXPECT_EQ(run.step(), (Items{{"winword.exe", "процес", ItemKind::Normal},
-                               {"msoia.exe", "процес", ItemKind::Normal},
-                               {"setlang.exe", "процес", ItemKind::Normal},
-                               {"ClickToRunSvc", "служба", ItemKind::Normal},
-                               {"OfficeSvc", "служба", ItemKind::Normal}}));
+  EXPECT_EQ(run.step(), (Items{normal("процес", "winword.exe"), normal("процес", "msoia.exe"),
+                               normal("процес", "setlang.exe"), normal("служба", "ClickToRunSvc"),
+                               normal("служба", "OfficeSvc")}));
   EXPECT_TRUE(changes().empty());
   EXPECT_TRUE(m_.children().empty());
   for (uint32_t pid : pids) EXPECT_TRUE(m_.process_running(pid));
@@ -309,7 +300,7 @@ TEST_F(CloseTest, HandlesAreClosed) {
   m_.add_program(kSc, {});
   StepRun run(ProductFamily::Everything, false);
   const size_t before = m_.open_handles();
-  run.step();
+  (void)run.step();
   EXPECT_EQ(m_.open_handles(), before);
 }
 

@@ -12,23 +12,19 @@
 #include <vector>
 
 #include "engine/file_associations.h"
-#include "engine/steps.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
 #include "os/machine.h"
 #include "os/registry.h"
 #include "os/sys.h"
-#include "report_items.h"
+#include "os/sys_registry.h"
 #include "scenario.h"
-#include "sim_fixture.h"
 #include "text/language.h"
 #include "text/lower.h"
 
 namespace zv {
 namespace {
 
-using testing::failed;
-using testing::normal;
-using testing::SimTest;
 
 constexpr const char* kClasses = "SOFTWARE\\Classes";
 constexpr const char* kFileExts = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts";
@@ -47,19 +43,15 @@ ReportItem command(std::string text) { return normal("command", std::move(text))
 ReportItem extension(std::string text) { return normal("extension", std::move(text)); }
 ReportItem user_choice(std::string text) { return normal("user choice", std::move(text)); }
 
-class AssociationsTest : public SimTest {
+class AssociationsTest : public EngineTest {
  protected:
   AssociationsTest() {
     machine_.system_root = "C:\\Windows";
-    machine_.hives[0] = sys::predefined_key(sys::reg::hkey_local_machine);
-    machine_.hives[1] = sys::predefined_key(sys::reg::hkey_current_user);
     m_.add_program(kIe4uinit, {});
   }
 
   std::vector<ReportItem> run(ProductFamily target = ProductFamily::Everything, bool dry_run = false) {
-    EngineContext ctx{{}, machine_, survey_, cancel_, target, dry_run, false};
-    EXPECT_EQ(remove_file_associations(ctx), std::nullopt);
-    StepItems items = ctx.journal.take();
+    const StepItems items = step(remove_file_associations, {.target = target, .dry_run = dry_run});
     EXPECT_EQ(items.removed_bytes, 0u);
     return items.items;
   }
@@ -97,9 +89,6 @@ class AssociationsTest : public SimTest {
     }
     return runs;
   }
-  MachineContext machine_;
-  SurveyResult survey_;
-  std::atomic<bool> cancel_{false};
 };
 
 // ---- Verb classification ------------------------------------------------------------
@@ -158,16 +147,16 @@ TEST_F(AssociationsTest, VerbsAreOfficeByTheirCommandTheTargetAndTheProgramFile)
     m.set_string(sim::Root::LocalMachine, cls("Case.Class") + "\\shell\\go\\command", "", c.command);
     SurveyResult survey;
     if (c.installed) survey.records[family_index(c.target)] = ProductRecord{};
-    EngineContext ctx{{}, machine_, survey, cancel_, c.target, c.dry_run, false};
+    testing::EngineRun r(machine_, survey, {.target = c.target, .dry_run = c.dry_run});
 
-    const VerbSplit split = split_progid_verbs(ctx, HiveSlot::Machine, cls("Case.Class"));
+    const VerbSplit split = split_progid_verbs(r.ctx(), HiveSlot::Machine, cls("Case.Class"));
     EXPECT_EQ(split.office_verbs, c.office ? std::vector<std::string>{"go"} : std::vector<std::string>{}) << c.what;
     EXPECT_EQ(split.other_verbs, c.office ? std::vector<std::string>{} : std::vector<std::string>{"go"}) << c.what;
 
-    remove_file_associations(ctx);
     const std::vector<ReportItem> expected =
         c.office ? std::vector<ReportItem>{file_type("Case.Class")} : std::vector<ReportItem>{};
-    EXPECT_EQ(ctx.journal.take().items, expected) << c.what;
+    EXPECT_EQ(r.step(remove_file_associations).items, expected) << c.what;
+    EXPECT_EQ(r.result, std::nullopt) << c.what;
     EXPECT_EQ(m.key_exists(sim::Root::LocalMachine, cls("Case.Class")), c.dry_run || !c.office) << c.what;
     if (c.dry_run) {
       EXPECT_TRUE(m.changes().empty()) << c.what;
@@ -335,9 +324,7 @@ TEST_F(AssociationsTest, AReferenceDanglesOnlyWhenNoClassOfThatNameRemainsInEith
     sim::Machine m;
     sim::SimInstall install(m);
     build(m);
-    EngineContext ctx{{}, machine_, survey_, cancel_, ProductFamily::Everything, dry_run, false};
-    remove_file_associations(ctx);
-    const std::vector<ReportItem> items = ctx.journal.take().items;
+    const std::vector<ReportItem> items = step(remove_file_associations, {.dry_run = dry_run}).items;
     for (const Case& c : cases) {
       const std::string text = std::string("HKCU\\.e") + c.progid;
       EXPECT_EQ(std::count(items.begin(), items.end(), extension(text)), c.dangling ? 1 : 0)
@@ -355,7 +342,8 @@ TEST_F(AssociationsTest, AReferenceDanglesOnlyWhenNoClassOfThatNameRemainsInEith
 
 TEST_F(AssociationsTest, RemovedProgIdsKeepTheHivesTheyGoFrom) {
   uverb("Excel.Sheet.12", "OpenWithAcme", kAcme);
-  EngineContext ctx{{}, machine_, survey_, cancel_, ProductFamily::Everything, true, false};
+  testing::EngineRun r = EngineTest::run({.dry_run = true});
+  const EngineContext& ctx = r.ctx();
   RemovedProgIds removed;
   removed.add(HiveSlot::Machine, "Excel.Sheet.12");
   removed.add(HiveSlot::Machine, "Acme.Gone.1");
@@ -384,15 +372,14 @@ TEST_F(AssociationsTest, OfficeNamedClassesDangleOnlyForTheirFamilies) {
   };
   RemovedProgIds none;
   for (ProductFamily target : {ProductFamily::Office, ProductFamily::Visio, ProductFamily::Project, ProductFamily::Everything}) {
-    EngineContext ctx{{}, machine_, survey_, cancel_, target, false, false};
+    testing::EngineRun r = EngineTest::run({.target = target});
     for (const Case& c : cases) {
       const bool expected = std::count(c.dangling_for.begin(), c.dangling_for.end(), target) == 1;
-      EXPECT_EQ(is_dangling_office_progid(none, ctx, c.progid), expected) << c.progid << " " << static_cast<int>(target);
+      EXPECT_EQ(is_dangling_office_progid(none, r.ctx(), c.progid), expected) << c.progid << " " << static_cast<int>(target);
     }
   }
   m_.create_key(sim::Root::CurrentUser, cls("Word.Document.8"));  // a class of that name stands
-  EngineContext ctx{{}, machine_, survey_, cancel_, ProductFamily::Everything, false, false};
-  EXPECT_FALSE(is_dangling_office_progid(none, ctx, "Word.Document.8"));
+  EXPECT_FALSE(is_dangling_office_progid(none, EngineTest::run().ctx(), "Word.Document.8"));
 }
 
 // ---- Extension pass ----------------------------------------------------------------------
@@ -567,7 +554,7 @@ class AssociationsScenario : public AssociationsTest {
   void load(const char* name) {
     testing::load_scenario(m_, name);
     m_.add_program("C:\\windows\\system32\\ie4uinit.exe", {});
-    machine_ = build_machine_context();
+    use_machine_context();
     survey_ = survey_products(machine_);
     m_.clear_changes();
   }

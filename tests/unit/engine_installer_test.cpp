@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/installer.h"
 #include "engine/report.h"
-#include "engine/steps.h"
-#include "os/error.h"
+#include "engine_fixture.h"
 #include "office/rules.h"
 #include "office/survey.h"
+#include "os/error.h"
 #include "os/machine.h"
+#include "os/sys_files.h"
 #include "scenario.h"
-#include "report_items.h"
-#include "sim_fixture.h"
 #include "text/language.h"
 
 namespace zv {
@@ -29,7 +29,6 @@ namespace {
 using sim::Call;
 using sim::Fault;
 using sim::Root;
-using Items = std::vector<ReportItem>;
 
 constexpr const char* kHklm = "HKLM";
 constexpr const char* kProducts = "SOFTWARE\\Classes\\Installer\\Products\\";
@@ -63,19 +62,17 @@ ReportItem package(const std::string& path, uint64_t size, ItemKind kind = ItemK
 
 std::string s(const char* a, const std::string& b) { return std::string(a) + b; }
 
-class InstallerTest : public testing::SimTest {
+class InstallerTest : public testing::EngineTest {
  protected:
   InstallerTest() { use_machine_context(); }
 
   void use_machine_context() {
-    machine_ = build_machine_context();
+    EngineTest::use_machine_context();
     machine_.system_root = "C:\\Windows";
   }
 
   StepItems run(ProductFamily target, bool dry_run) {
-    EngineContext ctx{{}, machine_, survey_, cancel_, target, dry_run, false};
-    EXPECT_EQ(remove_installer_registrations(ctx), std::nullopt);
-    return ctx.journal.take();
+    return step(remove_installer_registrations, {.target = target, .dry_run = dry_run});
   }
 
   // A per-machine product: its product and feature keys, its UserData
@@ -105,10 +102,6 @@ class InstallerTest : public testing::SimTest {
     return hklm(s(kProducts, code)) || hklm(s(kFeatures, code)) ||
            hklm(s(kUserData, std::string(kSystem) + "\\Products\\" + code));
   }
-
-  MachineContext machine_;
-  SurveyResult survey_;
-  std::atomic<bool> cancel_{false};
 };
 
 Items sorted(Items items) {
@@ -633,24 +626,17 @@ TEST(InstallerPublishers, DryAndLiveRunsDecideAlike) {
     m.set_string(Root::LocalMachine, s(kUninstall, guid), "DisplayName", name);
     m.set_string(Root::LocalMachine, s(kUninstall, guid), "Publisher", "Microsoft Corporation");
   };
-  struct Run {
-    std::vector<StepItems> steps;
-    static void collect(void* sink, EngineEvent event) {
-      if (event.outcome) static_cast<Run*>(sink)->steps.push_back(std::move(*event.outcome));
-    }
-  };
   for (ProductFamily target : {ProductFamily::Everything, ProductFamily::Office}) {
     SCOPED_TRACE(static_cast<int>(target));
-    std::array<Run, 2> runs;  // dry, live
+    std::array<testing::PlanRun, 2> runs;  // dry, live
     for (bool dry_run : {true, false}) {
       sim::Machine m;
       sim::SimInstall install(m);
       machine_with_product(m);
-      const MachineContext machine = build_machine_context();
-      const SurveyResult survey = survey_products(machine);
-      const std::atomic<bool> cancel{false};
-      EngineContext ctx{{}, machine, survey, cancel, target, dry_run, false};
-      EXPECT_EQ(run_engine(ctx, &runs[dry_run ? 0 : 1], Run::collect), RunOutcome::Completed);
+      testing::MachineRun run({.target = target, .dry_run = dry_run}, survey_products(build_machine_context()));
+      testing::PlanRun& got = runs[dry_run ? 0 : 1];
+      got = run.engine.plan();
+      EXPECT_EQ(got.outcome, RunOutcome::Completed);
       if (dry_run) {
         EXPECT_TRUE(m.changes().empty());
       } else {
@@ -658,10 +644,10 @@ TEST(InstallerPublishers, DryAndLiveRunsDecideAlike) {
         EXPECT_FALSE(m.key_exists(Root::LocalMachine, s(kUserData, std::string(kSystem) + "\\Products\\" + code)));
       }
     }
-    EXPECT_EQ(runs[0].steps, runs[1].steps);
+    EXPECT_EQ(runs[0].outcomes, runs[1].outcomes);
     size_t listed = 0;
-    for (const StepItems& step : runs[1].steps) {
-      listed += static_cast<size_t>(std::count(step.items.begin(), step.items.end(), product(name)));
+    for (const StepOutcome& step : runs[1].outcomes) {
+      listed += static_cast<size_t>(std::count(step->items.begin(), step->items.end(), product(name)));
     }
     EXPECT_EQ(listed, 1u);
   }

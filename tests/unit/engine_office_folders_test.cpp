@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/office_folders.h"
 #include "engine/report.h"
-#include "engine/steps.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
 #include "os/error.h"
 #include "os/machine.h"
+#include "os/sys_files.h"
+#include "os/sys_registry.h"
 #include "scenario.h"
-#include "report_items.h"
-#include "sim_fixture.h"
 #include "text/lower.h"
 
 namespace zv {
@@ -35,9 +36,6 @@ constexpr const char* kLock = "C:\\ProgramData\\Microsoft\\Office\\ClickToRunPac
 constexpr const char* kLocal = "C:\\users\\tester\\AppData\\Local";
 constexpr const char* kRoaming = "C:\\users\\tester\\AppData\\Roaming";
 
-using testing::failed;
-using testing::kept;
-using testing::normal;
 ReportItem key(std::string text) { return normal("key", std::move(text)); }
 
 bool below_or_at(std::string_view path, std::string_view folder) {
@@ -46,14 +44,12 @@ bool below_or_at(std::string_view path, std::string_view folder) {
   return p == f || (p.size() > f.size() && p.starts_with(f) && p[f.size()] == '\\');
 }
 
-class OfficeFoldersTest : public testing::SimTest {
+class OfficeFoldersTest : public testing::EngineTest {
  protected:
-  // The context of a run on the machine as it is now.
-  StepItems run(StepResult (*step)(EngineContext&), bool dry_run, bool user_settings = false) {
-    MachineContext machine = build_machine_context();
-    EngineContext ctx{{}, machine, survey_, cancel_, ProductFamily::Everything, dry_run, user_settings};
-    EXPECT_EQ(step(ctx), std::nullopt);  // both steps always go on
-    return ctx.journal.take();
+  // A run with the context of the machine as it is now.
+  StepItems run(StepResult (*body)(EngineContext&), bool dry_run, bool user_settings = false) {
+    use_machine_context();
+    return step(body, {.dry_run = dry_run, .user_settings = user_settings});
   }
   StepItems folders(bool dry_run, bool user_settings = false) {
     return run(remove_office_folders, dry_run, user_settings);
@@ -93,9 +89,6 @@ class OfficeFoldersTest : public testing::SimTest {
   }
 
   void setup_base() { testing::windows_base(m_); }
-
-  SurveyResult survey_;
-  std::atomic<bool> cancel_{false};
 };
 
 // ---- The scenario machines -------------------------------------------------------------

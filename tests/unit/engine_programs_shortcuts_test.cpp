@@ -9,18 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/steps.h"
+#include "engine/programs_shortcuts.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
 #include "os/error.h"
 #include "os/machine.h"
+#include "os/sys_files.h"
+#include "os/sys_registry.h"
 #include "os/sys_shell.h"
 #include "scenario.h"
-#include "sim_fixture.h"
 
 namespace zv {
 namespace {
 
-using testing::SimTest;
 
 constexpr const char* kAllUsers = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
 constexpr const char* kUser = "C:\\Users\\tester\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
@@ -37,9 +38,6 @@ constexpr ProductFamily kTargets[] = {kOffice, kVisio, kProject, kEverything};
 std::string in(const char* folder, const std::string& rest) { return std::string(folder) + "\\" + rest; }
 std::string office_program(const char* exe) { return in(kOffice16, exe); }
 
-ReportItem item(ItemKind kind, std::string label, std::string text) {
-  return ReportItem{std::move(text), std::move(label), kind};
-}
 
 // The texts of the items with this label, in recording order.
 std::vector<std::string> texts(const StepItems& items, std::string_view label) {
@@ -55,29 +53,24 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
   return v;
 }
 
-class ProgramsShortcutsTest : public SimTest {
+class ProgramsShortcutsTest : public EngineTest {
  protected:
   ProgramsShortcutsTest() {
     machine_.program_data = "C:\\ProgramData";
     machine_.roaming_app_data = "C:\\Users\\tester\\AppData\\Roaming";
-    machine_.hives[0] = sys::predefined_key(sys::reg::hkey_local_machine);
-    machine_.hives[1] = sys::predefined_key(sys::reg::hkey_current_user);
   }
 
-  StepItems run(StepResult (*step)(EngineContext&), ProductFamily target, bool dry_run) {
-    EngineContext ctx{{}, machine_, survey_, cancel_, target, dry_run, false};
-    EXPECT_EQ(step(ctx), std::nullopt);  // both steps always go on
-    return ctx.journal.take();
-  }
   StepItems entries(ProductFamily target, bool dry_run) {
-    return run(remove_program_entries, target, dry_run);
+    return step(remove_program_entries, {.target = target, .dry_run = dry_run});
   }
-  StepItems shortcuts(ProductFamily target, bool dry_run) { return run(remove_shortcuts, target, dry_run); }
+  StepItems shortcuts(ProductFamily target, bool dry_run) {
+    return step(remove_shortcuts, {.target = target, .dry_run = dry_run});
+  }
 
   // A machine of one of the committed scenarios, with its context and survey.
   void scenario(const char* name) {
     testing::load_scenario(m_, name);
-    machine_ = build_machine_context();
+    use_machine_context();
     survey_ = survey_products(machine_);
   }
 
@@ -94,9 +87,6 @@ class ProgramsShortcutsTest : public SimTest {
     return m_.key_exists(root, in(uninstall_root, subkey));
   }
 
-  MachineContext machine_;
-  SurveyResult survey_;
-  std::atomic<bool> cancel_{false};
 };
 
 // ---- List of programs ---------------------------------------------------------------
@@ -107,12 +97,12 @@ TEST_F(ProgramsShortcutsTest, AnInstalledProductOnlyGetsTheNoteInADryRun) {
     SCOPED_TRACE(static_cast<int>(family));
     EXPECT_EQ(entries(family, true).items,
               std::vector<ReportItem>{
-                  item(ItemKind::Note, "", "checks for left-over entries after the standard uninstall")});
+                  note("checks for left-over entries after the standard uninstall")});
   }
   set_language(Language::Ukrainian);
   EXPECT_EQ(entries(kOffice, true).items,
             std::vector<ReportItem>{
-                item(ItemKind::Note, "", "після штатного видалення перевірить, чи не лишилося записів")});
+                note("після штатного видалення перевірить, чи не лишилося записів")});
   // Everything never waits for an uninstaller: the entries themselves.
   EXPECT_EQ(texts(entries(kEverything, true), "запис").size(), 8u);
   EXPECT_TRUE(changes().empty());
@@ -148,7 +138,7 @@ TEST_F(ProgramsShortcutsTest, EntriesOfEachTargetOnTheScenarioMachines) {
     sim::Machine machine;
     sim::SimInstall install(machine);
     testing::load_scenario(machine, c.scenario);
-    machine_ = build_machine_context();
+    use_machine_context();
     survey_ = survey_products(machine_);
     EXPECT_EQ(texts(entries(c.target, true), "entry"), c.texts);
     EXPECT_TRUE(machine.changes().empty());
@@ -195,10 +185,10 @@ TEST_F(ProgramsShortcutsTest, EntriesOfEveryRootAreDeletedAndFailuresRecorded) {
   EXPECT_EQ(
       items.items,
       (std::vector<ReportItem>{
-          item(ItemKind::Normal, "entry", kSuite),
-          item(ItemKind::Failed, "entry", "Microsoft Office Professional Plus 2016 — " + os_error_text(5)),
-          item(ItemKind::Normal, "entry", "Microsoft Office Standard 2016"),
-          item(ItemKind::Normal, "entry", "Microsoft 365 - en-us"),
+          normal("entry", kSuite),
+          failed("entry", "Microsoft Office Professional Plus 2016 — " + os_error_text(5)),
+          normal("entry", "Microsoft Office Standard 2016"),
+          normal("entry", "Microsoft 365 - en-us"),
       }));
   EXPECT_EQ(items.removed_bytes, 0u);
   EXPECT_FALSE(entry_exists(sim::Root::LocalMachine, kUninstall, kSuite));
@@ -208,7 +198,7 @@ TEST_F(ProgramsShortcutsTest, EntriesOfEveryRootAreDeletedAndFailuresRecorded) {
 
   set_language(Language::Ukrainian);
   entry(sim::Root::LocalMachine, kUninstall, kSuite, "");
-  EXPECT_EQ(entries(kOffice, true).items.front(), item(ItemKind::Normal, "запис", kSuite));
+  EXPECT_EQ(entries(kOffice, true).items.front(), normal("запис", kSuite));
 }
 
 // Entries that only mention Office in their name belong to other vendors
@@ -372,11 +362,11 @@ TEST_F(ProgramsShortcutsTest, LinksOfBothStartMenusAreDeletedAndFailuresRecorded
   const StepItems items = shortcuts(kOffice, false);
   EXPECT_EQ(items.items,
             (std::vector<ReportItem>{
-                item(ItemKind::Normal, "shortcut", "Skype for Business → " + office_program("lync.exe")),
-                item(ItemKind::Failed, "shortcut",
+                normal("shortcut", "Skype for Business → " + office_program("lync.exe")),
+                failed("shortcut",
                      "Word → " + office_program("WINWORD.EXE") + " — " + os_error_text(32)),
-                item(ItemKind::Normal, "shortcut", "Zed → " + office_program("OUTLOOK.EXE")),
-                item(ItemKind::Normal, "shortcut", "Excel"),
+                normal("shortcut", "Zed → " + office_program("OUTLOOK.EXE")),
+                normal("shortcut", "Excel"),
             }));
   EXPECT_EQ(items.removed_bytes, 0u);
   EXPECT_TRUE(m_.exists(word));
@@ -392,7 +382,7 @@ TEST_F(ProgramsShortcutsTest, LinksOfBothStartMenusAreDeletedAndFailuresRecorded
   set_language(Language::Ukrainian);
   m_.add_shell_link(zed, std::nullopt);
   EXPECT_EQ(shortcuts(kEverything, true).items.back(),
-            item(ItemKind::Normal, "ярлик", "Word → " + office_program("WINWORD.EXE")));
+            normal("ярлик", "Word → " + office_program("WINWORD.EXE")));
 }
 
 // ProgramData and APPDATA set to a relative value name no Start menu: the
@@ -404,7 +394,7 @@ TEST_F(ProgramsShortcutsTest, RelativeFolderVariablesNameNoStartMenu) {
   const std::string below_work[] = {"C:\\Work\\X\\Microsoft\\Windows\\Start Menu\\Programs\\Word.lnk",
                                     "C:\\Work\\Y\\Microsoft\\Windows\\Start Menu\\Programs\\Excel.lnk"};
   for (const std::string& link : below_work) m_.add_shell_link(link, office_program("WINWORD.EXE"));
-  machine_ = build_machine_context();
+  use_machine_context();
   for (bool dry_run : {true, false}) {
     EXPECT_TRUE(shortcuts(kEverything, dry_run).items.empty());
     EXPECT_TRUE(shortcuts(kOffice, dry_run).items.empty());
@@ -452,7 +442,7 @@ TEST_F(ProgramsShortcutsTest, AStartMenuThatCannotBeListedGivesNothing) {
   m_.add_fault({sim::Call::FindFirstFile, kAllUsers, 5});
   EXPECT_EQ(
       shortcuts(kEverything, false).items,
-      std::vector<ReportItem>{item(ItemKind::Normal, "shortcut", "Excel → " + office_program("EXCEL.EXE"))});
+      std::vector<ReportItem>{normal("shortcut", "Excel → " + office_program("EXCEL.EXE"))});
   EXPECT_TRUE(m_.exists(in(kAllUsers, "Word.lnk")));
   EXPECT_TRUE(m_.exists(in(kAllUsers, "Microsoft Office 2016 Tools")));
 
@@ -496,16 +486,16 @@ TEST_F(ProgramsShortcutsTest, EmptiedOfficeFoldersOfTheStartMenuGo) {
 
   const StepItems items = shortcuts(kEverything, false);
   EXPECT_EQ(items.items, (std::vector<ReportItem>{
-                             item(ItemKind::Normal, "shortcut",
+                             normal("shortcut",
                                   "Database Compare 2016 → "
                                   "C:\\Windows\\Installer\\{90160000-0011-0000-0000-0000000FF1CE}\\misc.exe"),
-                             item(ItemKind::Failed, "shortcut",
+                             failed("shortcut",
                                   "Word → " + office_program("WINWORD.EXE") + " — " + os_error_text(32)),
-                             item(ItemKind::Normal, "Start menu folder", "Microsoft Office 2016 Tools"),
-                             item(ItemKind::Failed, "Start menu folder",
+                             normal("Start menu folder", "Microsoft Office 2016 Tools"),
+                             failed("Start menu folder",
                                   "Microsoft Office Locked — the folder could not be removed"),
-                             item(ItemKind::Normal, "Start menu folder", "Office 2013"),
-                             item(ItemKind::Normal, "Start menu folder", "Microsoft Office 2010"),
+                             normal("Start menu folder", "Office 2013"),
+                             normal("Start menu folder", "Microsoft Office 2010"),
                          }));
   EXPECT_EQ(items.removed_bytes, 0u);
   for (const char* gone : {"Microsoft Office 2016 Tools", "Office 2013"})
@@ -520,7 +510,7 @@ TEST_F(ProgramsShortcutsTest, EmptiedOfficeFoldersOfTheStartMenuGo) {
   set_language(Language::Ukrainian);
   m_.release(busy);
   EXPECT_EQ(shortcuts(kEverything, true).items.back(),
-            item(ItemKind::Normal, "тека меню «Пуск», якщо спорожніє", "Microsoft Office Tools"));
+            normal("тека меню «Пуск», якщо спорожніє", "Microsoft Office Tools"));
   const StepItems uk = shortcuts(kEverything, false);
   EXPECT_EQ(texts(uk, "тека меню «Пуск»"),
             (std::vector<std::string>{"Microsoft Office Busy",
@@ -603,7 +593,7 @@ TEST_F(ProgramsShortcutsTest, EverythingOnTheScenarioMachines) {
     sim::Machine machine;
     sim::SimInstall install(machine);
     testing::load_scenario(machine, c.scenario);
-    machine_ = build_machine_context();
+    use_machine_context();
     survey_ = survey_products(machine_);
     entries(kEverything, false);
     shortcuts(kEverything, false);

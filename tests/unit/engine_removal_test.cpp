@@ -4,10 +4,12 @@
 #include <algorithm>
 
 #include "engine/removal.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
 #include "os/files.h"
+#include "os/sys_processes.h"
+#include "os/sys_registry.h"
 #include "os/sys_security.h"
-#include "report_items.h"
 #include "sim_fixture.h"
 #include "text/utf.h"
 
@@ -23,24 +25,21 @@ using sim::Root;
 constexpr std::string_view kInUseEn = "some files are in use; restart the computer and repeat";
 constexpr std::string_view kInUseUk = "частина файлів зайнята; перезавантажте комп'ютер і повторіть";
 
-using testing::failed;
-using testing::kept;
-using testing::normal;
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
   std::sort(v.begin(), v.end());
   return v;
 }
 
-class Removal : public testing::SimTest {
+class Removal : public testing::EngineTest {
  protected:
-  // A fresh run's context on the installed machine (roots HKLM and HKCU).
-  MachineContext machine_ = build_machine_context();
-  SurveyResult survey_;
-  std::atomic<bool> cancel_{false};
-  EngineContext ctx_{{}, machine_, survey_, cancel_, ProductFamily::Everything, false, false};
+  // A fresh run's context on the installed machine (roots HKLM and HKCU),
+  // live until dry(); the primitives are called with it.
+  Removal() { use_machine_context(); }
+  testing::EngineRun run_ = run();
+  EngineContext& ctx_ = run_.ctx();
 
-  StepItems take() { return ctx_.journal.take(); }
+  StepItems take() { return run_.take(); }
   void dry() { ctx_.dry_run = true; }
 
   bool logged(std::string_view line) const {
@@ -247,7 +246,7 @@ TEST_F(Removal, OwnershipResetGivesAdministratorsFullInheritedAccess) {
   m_.add_file(dir + "\\open.dll", 10);
   m_.hold_open(dir + "\\open.dll");
   remove_folder(ctx_, dir);
-  take();
+  (void)take();
   for (const std::string& path : {dir, dir + "\\open.dll"}) {
     const auto info = m_.file_info(path);
     ASSERT_TRUE(info) << path;
@@ -313,8 +312,8 @@ TEST_F(Removal, OwnershipStepsThatFailAreSkippedAndTheSecondRemovalStillRuns) {
   for (const auto& c : cases) {
     sim::Machine m;
     sim::SimInstall install(m);
-    MachineContext machine = build_machine_context();
-    EngineContext ctx{{}, machine, survey_, cancel_, ProductFamily::Everything, false, false};
+    const MachineContext machine = build_machine_context();
+    testing::EngineRun one(machine, survey_, {});
     const std::string dir = "C:\\Data\\Office\\Stubborn";
     const std::string file = dir + "\\a.dll";
     m.add_file(file, 10);
@@ -327,8 +326,8 @@ TEST_F(Removal, OwnershipStepsThatFailAreSkippedAndTheSecondRemovalStillRuns) {
     m.add_fault({Call::DeleteFilePosix, file, sys::err::access_denied});
     const size_t handles = m.open_handles();
 
-    remove_folder(ctx, dir);
-    EXPECT_EQ(ctx.journal.take().items, (std::vector<ReportItem>{failed("folder", dir + " (0 KB) — " + std::string(kInUseEn))}))
+    remove_folder(one.ctx(), dir);
+    EXPECT_EQ(one.take().items, (std::vector<ReportItem>{failed("folder", dir + " (0 KB) — " + std::string(kInUseEn))}))
         << c.name;
     const auto info = m.file_info(dir);
     ASSERT_TRUE(info) << c.name;

@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "engine/run.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
-#include "os/sim/machine.h"
 
 namespace zv {
 namespace {
 
 using S = StepId;
 
+// A dry run's context on this context and survey.
 struct Fixture {
   MachineContext machine;
   SurveyResult survey;
-  std::atomic<bool> cancel{false};
-  EngineContext context(ProductFamily target, bool user_settings = false) {
-    return EngineContext{{}, machine, survey, cancel, target, true, user_settings};
+  testing::EngineRun run(ProductFamily target, bool user_settings = false) {
+    return testing::EngineRun(machine, survey, {.target = target, .dry_run = true, .user_settings = user_settings});
   }
 };
 
@@ -53,16 +53,16 @@ TEST(PlanSteps, Table) {
     Fixture f;
     f.machine.windows_build = c.build;
     if (c.installed && c.target != ProductFamily::Everything) f.survey.records[family_index(c.target)] = ProductRecord{};
-    EngineContext ctx = f.context(c.target, c.user_settings);
-    EXPECT_EQ(plan_steps(ctx), c.plan) << c.name;
+    testing::EngineRun r = f.run(c.target, c.user_settings);
+    EXPECT_EQ(plan_steps(r.ctx()), c.plan) << c.name;
   }
 }
 
 TEST(PlanSteps, OnlyTheTargetsRecordCounts) {
   Fixture f;
   f.survey.records[family_index(ProductFamily::Office)] = ProductRecord{};
-  EngineContext ctx = f.context(ProductFamily::Visio);
-  EXPECT_EQ(plan_steps(ctx).front(), S::ListOfPrograms);
+  testing::EngineRun r = f.run(ProductFamily::Visio);
+  EXPECT_EQ(plan_steps(r.ctx()).front(), S::ListOfPrograms);
 }
 
 struct Recorder {
@@ -78,10 +78,10 @@ TEST(RunEngine, DryRunSendsStartAndEndForEveryPosition) {
   Fixture f;
   f.machine = build_machine_context();
   f.survey.records[family_index(ProductFamily::Office)] = ProductRecord{};
-  EngineContext ctx = f.context(ProductFamily::Office, true);
+  testing::EngineRun r = f.run(ProductFamily::Office, true);
   Recorder recorder;
-  EXPECT_EQ(run_engine(ctx, &recorder, Recorder::callback), RunOutcome::Completed);
-  const size_t steps = plan_steps(ctx).size();
+  EXPECT_EQ(run_engine(r.ctx(), &recorder, Recorder::callback), RunOutcome::Completed);
+  const size_t steps = plan_steps(r.ctx()).size();
   ASSERT_EQ(recorder.events.size(), 2 * steps);
   for (size_t i = 0; i < steps; ++i) {
     EXPECT_EQ(recorder.events[2 * i].index, i);
@@ -111,7 +111,8 @@ TEST(Journal, TakeLeavesAnEmptyJournalAndKeepsPerStepBytes) {
 // cannot start a line of the report that looks like the program's.
 TEST(Journal, ItemTextsAreOneLine) {
   Fixture f;
-  EngineContext ctx = f.context(ProductFamily::Office);
+  testing::EngineRun r = f.run(ProductFamily::Office);
+  EngineContext& ctx = r.ctx();
   push_item(ctx, ItemKind::Normal, "entry", "Office\r\n\r\n== Office folders ==\r\n  folder: C:\\Windows (12 GB)");
   push_item(ctx, ItemKind::Failed, "key", "HKLM\\A\u202Etxt.exe — Access is denied.\r\n (os error 5)");
   const StepItems items = ctx.journal.take();

@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/steps.h"
+#include "engine/settings_icons.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
 #include "os/machine.h"
 #include "os/sys.h"
+#include "os/sys_files.h"
+#include "os/sys_registry.h"
 #include "scenario.h"
-#include "report_items.h"
-#include "sim_fixture.h"
 
 namespace zv {
 
 namespace {
 
-using testing::SimTest;
 
 constexpr const char* kOffice = "SOFTWARE\\Microsoft\\Office";
 constexpr const char* kLocal = "C:\\Users\\tester\\AppData\\Local";
@@ -32,35 +32,25 @@ constexpr const char* kShellPath = "C:\\Windows\\explorer.exe";
 constexpr const char* kSelfSid = "S-1-5-21-1000-1000-1000-1001";
 constexpr const char* kIconText = "Explorer restarts; open folder windows close";
 
-ReportItem item(ItemKind kind, std::string label, std::string text) {
-  return ReportItem{std::move(text), std::move(label), kind};
-}
-ReportItem key_item(const std::string& path) { return item(ItemKind::Normal, "key", "HKCU\\" + path); }
-ReportItem icon_item() { return item(ItemKind::Normal, "icon cache", kIconText); }
+ReportItem key_item(const std::string& path) { return normal("key", "HKCU\\" + path); }
+ReportItem icon_item() { return normal("icon cache", kIconText); }
 
 std::string office_key(const std::string& version, const std::string& app) {
   return std::string(kOffice) + "\\" + version + "\\" + app;
 }
 
-class SettingsIconsTest : public SimTest {
+class SettingsIconsTest : public EngineTest {
  protected:
   SettingsIconsTest() {
     machine_.system_root = "C:\\Windows";
     machine_.local_app_data = kLocal;
     machine_.windows_build = 19045;
-    machine_.hives[0] = sys::predefined_key(sys::reg::hkey_local_machine);
-    machine_.hives[1] = sys::predefined_key(sys::reg::hkey_current_user);
   }
 
-  StepItems run(StepResult (*step)(EngineContext&), ProductFamily target, bool dry_run) {
-    EngineContext ctx{{}, machine_, survey_, cancel_, target, dry_run, true};
-    EXPECT_EQ(step(ctx), std::nullopt);  // both steps always go on
-    return ctx.journal.take();
-  }
   StepItems settings(ProductFamily target, bool dry_run = false) {
-    return run(remove_product_settings, target, dry_run);
+    return step(remove_product_settings, {.target = target, .dry_run = dry_run, .user_settings = true});
   }
-  StepItems icons(bool dry_run = false) { return run(clear_icon_cache, ProductFamily::Everything, dry_run); }
+  StepItems icons(bool dry_run = false) { return step(clear_icon_cache, {.dry_run = dry_run, .user_settings = true}); }
 
   void add_user_key(const std::string& path) { m_.create_key(sim::Root::CurrentUser, path); }
   bool user_key(const std::string& path) const { return m_.key_exists(sim::Root::CurrentUser, path); }
@@ -85,10 +75,6 @@ class SettingsIconsTest : public SimTest {
     return lines;
   }
   uint64_t elapsed_ms() const { return m_.now_ns() / 1'000'000; }
-
-  MachineContext machine_;
-  SurveyResult survey_;
-  std::atomic<bool> cancel_{false};
 };
 
 // ---- Product settings ------------------------------------------------------------
@@ -208,7 +194,7 @@ TEST_F(SettingsIconsTest, WorksInTheInteractiveUsersHiveAndRecordsAFailedDeletio
 
   StepItems items = settings(ProductFamily::Office);
   const std::vector<ReportItem> expected = {
-      item(ItemKind::Failed, "key", "HKCU\\" + office_key("16.0", "Word") + " — Access is denied. (os error 5)"),
+      failed("key", "HKCU\\" + office_key("16.0", "Word") + " — Access is denied. (os error 5)"),
       key_item(office_key("16.0", "Excel"))};
   EXPECT_EQ(items.items, expected);
   EXPECT_TRUE(m_.key_exists(sim::Root::Users, sid + "\\" + office_key("16.0", "Word")));
@@ -364,7 +350,7 @@ TEST_F(SettingsIconsTest, ExplorerThatCannotStartGivesTheOnlyFailedItem) {
   add_icon_cache();
   const uint32_t shell = add_shell();
   // The start fails; the files are gone all the same.
-  EXPECT_EQ(icons().items, std::vector<ReportItem>{item(ItemKind::Failed, "icon cache",
+  EXPECT_EQ(icons().items, std::vector<ReportItem>{failed("icon cache",
                                                         std::string(kIconText) +
                                                             " — The system cannot find the file specified. (os error 2)")});
   EXPECT_FALSE(m_.exists(std::string(kLocal) + "\\IconCache.db"));
@@ -393,9 +379,9 @@ TEST_F(SettingsIconsTest, UkrainianTexts) {
   add_shell();
   set_language(Language::Ukrainian);
   const std::string text = "Провідник перезапуститься, відкриті вікна тек закриються";
-  EXPECT_EQ(icons(true).items, std::vector<ReportItem>{item(ItemKind::Normal, "кеш значків", text)});
+  EXPECT_EQ(icons(true).items, std::vector<ReportItem>{normal("кеш значків", text)});
   m_.set_message(2, "Не вдається знайти вказаний файл.");
-  EXPECT_EQ(icons().items, std::vector<ReportItem>{item(ItemKind::Failed, "кеш значків",
+  EXPECT_EQ(icons().items, std::vector<ReportItem>{failed("кеш значків",
                                                         text + " — Не вдається знайти вказаний файл. (os error 2)")});
 }
 
@@ -418,8 +404,8 @@ TEST_F(SettingsIconsTest, PlannedForASingleProductWithSettingsAndForEverythingBe
   };
   for (const auto& c : cases) {
     machine_.windows_build = c.build;
-    EngineContext ctx{{}, machine_, survey_, cancel_, c.target, true, c.user_settings};
-    const StepPlan plan = plan_steps(ctx);
+    testing::EngineRun r = run({.target = c.target, .dry_run = true, .user_settings = c.user_settings});
+    const StepPlan plan = plan_steps(r.ctx());
     EXPECT_EQ(std::count(plan.begin(), plan.end(), StepId::ProductSettings), c.settings ? 1 : 0);
     EXPECT_EQ(std::count(plan.begin(), plan.end(), StepId::IconCache), c.icons ? 1 : 0);
     if (c.icons) {
@@ -433,32 +419,24 @@ TEST_F(SettingsIconsTest, PlannedForASingleProductWithSettingsAndForEverythingBe
 
 // ---- The scenario machines ------------------------------------------------------------
 
-class SettingsIconsScenarioTest : public SimTest, public ::testing::WithParamInterface<std::string> {
+class SettingsIconsScenarioTest : public EngineTest, public ::testing::WithParamInterface<std::string> {
  protected:
-  SettingsIconsScenarioTest() : machine_([this] {
+  SettingsIconsScenarioTest() {
     testing::load_scenario(m_, GetParam());
-    return build_machine_context();
-  }()) {}
-
-  StepItems run(StepResult (*step)(EngineContext&), ProductFamily target, bool dry_run) {
-    EngineContext ctx{{}, machine_, survey_, cancel_, target, dry_run, true};
-    EXPECT_EQ(step(ctx), std::nullopt);
-    return ctx.journal.take();
+    use_machine_context();
   }
 
-  MachineContext machine_;
-  SurveyResult survey_;
-  std::atomic<bool> cancel_{false};
+  StepItems icons(bool dry_run) { return step(clear_icon_cache, {.dry_run = dry_run, .user_settings = true}); }
 };
 
 TEST_P(SettingsIconsScenarioTest, IconCacheOfTheUserGoesAndExplorerComesBack) {
   m_.set_shell_restart(2);
   const std::string local = "C:\\users\\tester\\AppData\\Local";
   const std::string dir = local + "\\Microsoft\\Windows\\Explorer";
-  EXPECT_EQ(run(clear_icon_cache, ProductFamily::Everything, true).items, std::vector<ReportItem>{icon_item()});
+  EXPECT_EQ(icons(true).items, std::vector<ReportItem>{icon_item()});
   EXPECT_TRUE(changes().empty());
 
-  EXPECT_EQ(run(clear_icon_cache, ProductFamily::Everything, false).items, std::vector<ReportItem>{icon_item()});
+  EXPECT_EQ(icons(false).items, std::vector<ReportItem>{icon_item()});
   std::vector<std::string> deleted;
   for (const auto& line : changes()) {
     if (line.starts_with("DeleteFile ")) deleted.push_back(line.substr(11));
@@ -497,12 +475,12 @@ TEST_P(SettingsIconsScenarioTest, ProductSettingsRemoveOnlyTheFamilysApplication
   const std::vector<std::pair<ProductFamily, const std::vector<std::string>*>> families = {
       {ProductFamily::Office, &e.office}, {ProductFamily::Visio, &e.visio}, {ProductFamily::Project, &e.project}};
   for (const auto& [family, keys] : families) {
-    EXPECT_EQ(run(remove_product_settings, family, true).items, items(*keys));
+    EXPECT_EQ(step(remove_product_settings, {.target = family, .dry_run = true, .user_settings = true}).items, items(*keys));
     EXPECT_TRUE(changes().empty());
   }
   for (const auto& [family, keys] : families) {
     m_.clear_changes();
-    EXPECT_EQ(run(remove_product_settings, family, false).items, items(*keys));
+    EXPECT_EQ(step(remove_product_settings, {.target = family, .user_settings = true}).items, items(*keys));
     for (const auto& key : *keys) {
       EXPECT_FALSE(m_.key_exists(sim::Root::CurrentUser, std::string(kOffice) + "\\" + key)) << key;
     }

@@ -8,17 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/steps.h"
+#include "engine/tasks_keys.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
 #include "os/machine.h"
+#include "os/sys_child.h"
+#include "os/sys_credentials.h"
+#include "os/sys_processes.h"
+#include "os/sys_registry.h"
 #include "os/sys_wmi.h"
-#include "sim_fixture.h"
 #include "text/utf.h"
 
 namespace zv {
 namespace {
 
-using testing::SimTest;
 
 constexpr const char* kSchtasks = "C:\\Windows\\System32\\schtasks.exe";
 constexpr const char* kLocal = "C:\\Users\\tester\\AppData\\Local";
@@ -28,28 +31,17 @@ constexpr const char* kSlpOffice = "0ff1ce15-a989-479d-af46-f275c6370663";
 constexpr const char* kOsppOffice = "59a52881-a989-479d-af46-f275c6370663";
 constexpr const char* kWindowsApp = "55c92734-d682-4d71-983e-d6ec3f16059f";
 
-ReportItem item(ItemKind kind, std::string label, std::string text) {
-  return ReportItem{std::move(text), std::move(label), kind};
-}
 
-class TasksKeysTest : public SimTest {
+class TasksKeysTest : public EngineTest {
  protected:
   TasksKeysTest() {
     machine_.system_root = "C:\\Windows";
     machine_.local_app_data = kLocal;
-    machine_.hives[0] = sys::predefined_key(sys::reg::hkey_local_machine);
-    machine_.hives[1] = sys::predefined_key(sys::reg::hkey_current_user);
   }
 
-  StepItems run(StepResult (*step)(EngineContext&), ProductFamily target, bool dry_run,
-                bool user_settings = false) {
-    EngineContext ctx{{}, machine_, survey_, cancel_, target, dry_run, user_settings};
-    EXPECT_EQ(step(ctx), std::nullopt);  // both steps always go on
-    return ctx.journal.take();
-  }
-  StepItems tasks(bool dry_run) { return run(remove_scheduled_tasks, ProductFamily::Everything, dry_run); }
+  StepItems tasks(bool dry_run) { return step(remove_scheduled_tasks, {.dry_run = dry_run}); }
   StepItems keys(ProductFamily target, bool dry_run, bool user_settings = false) {
-    return run(remove_keys_and_licences, target, dry_run, user_settings);
+    return step(remove_keys_and_licences, {.target = target, .dry_run = dry_run, .user_settings = user_settings});
   }
 
   // schtasks.exe answering its starts one after the other with these
@@ -89,9 +81,6 @@ class TasksKeysTest : public SimTest {
     return out;
   }
 
-  MachineContext machine_;
-  SurveyResult survey_;
-  std::atomic<bool> cancel_{false};
   std::vector<sim::ToolScript> runs_;
 };
 
@@ -113,11 +102,11 @@ TEST_F(TasksKeysTest, DryRunListsTheOfficeTasksOnceInByteOrderAndDeletesNothing)
   m_.add_program(kSchtasks, {.exit_code = 1, .run_time_ms = 200, .output = kTaskList});
   StepItems items = tasks(true);
   const std::vector<ReportItem> expected = {
-      item(ItemKind::Normal, "task", "\\MICROSOFT\\OFFICE\\Office Automatic Updates 2.0"),
-      item(ItemKind::Normal, "task", "\\Microsoft\\Office\\"),
-      item(ItemKind::Normal, "task", "\\Microsoft\\Office\\Caf\uFFFD"),
-      item(ItemKind::Normal, "task", "\\Microsoft\\Office\\OfficeTelemetryAgentLogOn2016"),
-      item(ItemKind::Normal, "task", "\\Microsoft\\Office\\Unterminated"),
+      normal("task", "\\MICROSOFT\\OFFICE\\Office Automatic Updates 2.0"),
+      normal("task", "\\Microsoft\\Office\\"),
+      normal("task", "\\Microsoft\\Office\\Caf\uFFFD"),
+      normal("task", "\\Microsoft\\Office\\OfficeTelemetryAgentLogOn2016"),
+      normal("task", "\\Microsoft\\Office\\Unterminated"),
   };
   EXPECT_EQ(items.items, expected);
   EXPECT_EQ(items.removed_bytes, 0u);
@@ -128,7 +117,7 @@ TEST_F(TasksKeysTest, DryRunListsTheOfficeTasksOnceInByteOrderAndDeletesNothing)
   const auto& child = m_.children().front();
   EXPECT_EQ(child.program, kSchtasks);
   EXPECT_EQ(child.command_line, "\"C:\\Windows\\System32\\schtasks.exe\" /Query /FO CSV /NH");
-  EXPECT_EQ(child.creation_flags, sys::proc::create_no_window);
+  EXPECT_EQ(child.creation_flags, sys::child::create_no_window);
   EXPECT_TRUE(child.stdin_null);
   EXPECT_FALSE(child.output_null);
   EXPECT_EQ(m_.open_handles(), 0u);
@@ -143,7 +132,7 @@ TEST_F(TasksKeysTest, LongListIsReadWhileTheListerRuns) {
   ASSERT_GT(listing.size(), 100'000u);
   m_.add_program(kSchtasks, {.run_time_ms = 60'000, .output = listing});
   StepItems items = tasks(true);
-  EXPECT_EQ(items.items, (std::vector<ReportItem>{item(ItemKind::Normal, "task", "\\Microsoft\\Office\\Last")}));
+  EXPECT_EQ(items.items, (std::vector<ReportItem>{normal("task", "\\Microsoft\\Office\\Last")}));
   EXPECT_EQ(m_.open_handles(), 0u);
 }
 
@@ -186,11 +175,11 @@ TEST_F(TasksKeysTest, EachOfficeTaskIsDeletedAndEveryOutcomeRecorded) {
   StepItems items = tasks(false);
 
   const std::vector<ReportItem> expected = {
-      item(ItemKind::Normal, "task", "\\Microsoft\\Office\\A"),
-      item(ItemKind::Failed, "task", "\\Microsoft\\Office\\B — schtasks.exe: code 1"),
-      item(ItemKind::Failed, "task", "\\Microsoft\\Office\\C — schtasks.exe: code -2147216616"),
-      item(ItemKind::Failed, "task", "\\Microsoft\\Office\\Office Automatic Updates 2.0 — timed out"),
-      item(ItemKind::Failed, "task", "\\Microsoft\\Office\\Z — Access is denied. (os error 5)"),
+      normal("task", "\\Microsoft\\Office\\A"),
+      failed("task", "\\Microsoft\\Office\\B — schtasks.exe: code 1"),
+      failed("task", "\\Microsoft\\Office\\C — schtasks.exe: code -2147216616"),
+      failed("task", "\\Microsoft\\Office\\Office Automatic Updates 2.0 — timed out"),
+      failed("task", "\\Microsoft\\Office\\Z — Access is denied. (os error 5)"),
   };
   EXPECT_EQ(items.items, expected);
   EXPECT_GT(m_.now_ns() - start, 300'000'000'000u);  // the hanging one had its full time
@@ -205,7 +194,7 @@ TEST_F(TasksKeysTest, EachOfficeTaskIsDeletedAndEveryOutcomeRecorded) {
   EXPECT_EQ(command_lines(), expected_lines);
   for (size_t i = 1; i < m_.children().size(); ++i) {
     EXPECT_TRUE(m_.children()[i].output_null) << i;
-    EXPECT_EQ(m_.children()[i].creation_flags, sys::proc::create_no_window) << i;
+    EXPECT_EQ(m_.children()[i].creation_flags, sys::child::create_no_window) << i;
   }
   EXPECT_TRUE(m_.children()[4].terminated);
   EXPECT_EQ(m_.open_handles(), 0u);
@@ -218,8 +207,8 @@ TEST_F(TasksKeysTest, TaskTextsInUkrainian) {
                  {.never_ends = true}});
   StepItems items = tasks(false);
   const std::vector<ReportItem> expected = {
-      item(ItemKind::Failed, "завдання", "\\Microsoft\\Office\\A — schtasks.exe: код 2"),
-      item(ItemKind::Failed, "завдання", "\\Microsoft\\Office\\B — перевищено час очікування"),
+      failed("завдання", "\\Microsoft\\Office\\A — schtasks.exe: код 2"),
+      failed("завдання", "\\Microsoft\\Office\\B — перевищено час очікування"),
   };
   EXPECT_EQ(items.items, expected);
 }
@@ -254,7 +243,8 @@ class ProductKeysTest : public TasksKeysTest {
     add_product(kOspp, {{"ID", "g1"}, {"ApplicationId", kOsppOffice}, {"PartialProductKey", "GGGGG"}});
   }
 
-  static ReportItem key(ItemKind kind, std::string text) { return item(kind, "product key", std::move(text)); }
+  static ReportItem key(std::string text) { return normal("product key", std::move(text)); }
+  static ReportItem key_failed(std::string text) { return failed("product key", std::move(text)); }
 
   const std::string a_ = "Office 16, Office16O365ProPlusR_Subscription1 edition (…AAAAA)";
   const std::string b_ = "Office 16, Office16VisioProR_Grace edition (…BBBBB)";
@@ -279,7 +269,7 @@ TEST_F(ProductKeysTest, EachTargetKeepsItsOwnKeys) {
   };
   for (const Case& c : cases) {
     std::vector<ReportItem> expected;
-    for (const auto& text : c.texts) expected.push_back(key(ItemKind::Normal, text));
+    for (const auto& text : c.texts) expected.push_back(key(text));
     EXPECT_EQ(keys(c.target, true).items, expected) << static_cast<int>(c.target);
   }
   EXPECT_TRUE(changes().empty());
@@ -303,12 +293,12 @@ TEST_F(ProductKeysTest, EachKeyIsUninstalledOverItsOwnConnection) {
 
   StepItems items = keys(ProductFamily::Everything, false);
   const std::vector<ReportItem> expected = {
-      key(ItemKind::Normal, a_),
-      key(ItemKind::Failed, b_ + " — Access denied by WMI (0x80041003)"),
-      key(ItemKind::Failed, c_ + " — The Software Licensing Service reported that the product key is not available. (0xC004F014)"),
-      key(ItemKind::Failed, d_ + " — Access is denied. (0x80070005)"),
-      key(ItemKind::Normal, f_),
-      key(ItemKind::Normal, g_),
+      key(a_),
+      key_failed(b_ + " — Access denied by WMI (0x80041003)"),
+      key_failed(c_ + " — The Software Licensing Service reported that the product key is not available. (0xC004F014)"),
+      key_failed(d_ + " — Access is denied. (0x80070005)"),
+      key(f_),
+      key(g_),
   };
   EXPECT_EQ(items.items, expected);
   const std::vector<std::string> expected_changes = {
@@ -328,11 +318,11 @@ TEST_F(ProductKeysTest, WmiDownGivesOneItemAndTheLicenceFilesStillGo) {
   m_.add_file(std::string(kLocal) + "\\Microsoft\\Office\\Licenses\\5\\a.lic", 1000);
 
   StepItems office = keys(ProductFamily::Office, false);
-  EXPECT_EQ(office.items, (std::vector<ReportItem>{item(ItemKind::Failed, "WMI", "The RPC server is unavailable. (0x800706BA)")}));
+  EXPECT_EQ(office.items, (std::vector<ReportItem>{failed("WMI", "The RPC server is unavailable. (0x800706BA)")}));
 
   StepItems everything = keys(ProductFamily::Everything, false);
   ASSERT_EQ(everything.items.size(), 2u);
-  EXPECT_EQ(everything.items[0], item(ItemKind::Failed, "WMI", "The RPC server is unavailable. (0x800706BA)"));
+  EXPECT_EQ(everything.items[0], failed("WMI", "The RPC server is unavailable. (0x800706BA)"));
   EXPECT_EQ(everything.items[1].label, "folder");
   EXPECT_TRUE(everything.items[1].text.starts_with(std::string(kLocal) + "\\Microsoft\\Office\\Licenses"))
       << everything.items[1].text;
@@ -354,7 +344,7 @@ TEST_F(ProductKeysTest, FailedQueryOrFetchSkipsOnlyThatClass) {
     machine.add_wmi_method(kOspp, "UninstallProductKey");
     machine.add_fault(fault);
     StepItems items = keys(ProductFamily::Office, false);
-    EXPECT_EQ(items.items, (std::vector<ReportItem>{key(ItemKind::Normal, "Office F (…FFFFF)")}))
+    EXPECT_EQ(items.items, (std::vector<ReportItem>{key("Office F (…FFFFF)")}))
         << sim::call_name(fault.call);
     EXPECT_EQ(machine.changes(), (std::vector<std::string>{
                                      "ExecMethod OfficeSoftwareProtectionProduct.ID=\"f1\" UninstallProductKey"}));
@@ -442,7 +432,7 @@ class CredentialsTest : public TasksKeysTest {
 };
 
 TEST_F(CredentialsTest, DeletedOnlyForEverythingWithSettingsAsTheUserHimself) {
-  const ReportItem note = item(ItemKind::Note, "", "another Windows user's credentials are not accessible");
+  const ReportItem not_accessible = note("another Windows user's credentials are not accessible");
   struct Case {
     const char* name;
     ProductFamily target;
@@ -467,7 +457,7 @@ TEST_F(CredentialsTest, DeletedOnlyForEverythingWithSettingsAsTheUserHimself) {
     auto items = only_credentials(keys(c.target, false, c.user_settings));
     ASSERT_EQ(items.size(), c.items) << c.name;
     if (c.note) {
-      EXPECT_EQ(items[0], note) << c.name;
+      EXPECT_EQ(items[0], not_accessible) << c.name;
     }
     EXPECT_EQ(machine.credential_targets().size(), c.note ? 3u : 3u - c.items) << c.name;
   }
@@ -478,9 +468,9 @@ TEST_F(CredentialsTest, EveryMatchingCredentialIsDeletedOrFails) {
   m_.add_fault({sim::Call::CredDelete, "microsoftoffice15_Data:orgid:tester@example.com", sys::err::access_denied});
   StepItems items = keys(ProductFamily::Everything, false, true);
   const std::vector<ReportItem> expected = {
-      item(ItemKind::Normal, "credential", "MicrosoftOffice16_Data:SSPI:tester@example.com"),
-      item(ItemKind::Failed, "credential", "microsoftoffice15_Data:orgid:tester@example.com — Access is denied. (0x80070005)"),
-      item(ItemKind::Normal, "credential", "MicrosoftOffice16_Data:live:cid=1"),
+      normal("credential", "MicrosoftOffice16_Data:SSPI:tester@example.com"),
+      failed("credential", "microsoftoffice15_Data:orgid:tester@example.com — Access is denied. (0x80070005)"),
+      normal("credential", "MicrosoftOffice16_Data:live:cid=1"),
   };
   EXPECT_EQ(only_credentials(items), expected);
   const std::vector<std::string> left = {"OneDrive Cached Credential", "microsoftoffice15_Data:orgid:tester@example.com",
@@ -507,13 +497,13 @@ TEST_F(CredentialsTest, TextsInUkrainian) {
   add_product(kSlp, {{"ID", "a1"}, {"ApplicationId", kSlpOffice}, {"Name", "Office A"}, {"PartialProductKey", "AAAAA"}});
   auto items = keys(ProductFamily::Everything, false, true).items;
   ASSERT_EQ(items.size(), 4u);
-  EXPECT_EQ(items[0], item(ItemKind::Normal, "ключ продукту", "Office A (…AAAAA)"));
-  EXPECT_EQ(items[1], item(ItemKind::Failed, "облікові дані", "MicrosoftOffice16_Data:SSPI:tester@example.com — Access is denied. (0x80070005)"));
+  EXPECT_EQ(items[0], normal("ключ продукту", "Office A (…AAAAA)"));
+  EXPECT_EQ(items[1], failed("облікові дані", "MicrosoftOffice16_Data:SSPI:tester@example.com — Access is denied. (0x80070005)"));
   EXPECT_EQ(items[2].label, "облікові дані");
 
   machine_.user_is_self = false;
   EXPECT_EQ(keys(ProductFamily::Everything, true, true).items.back(),
-            item(ItemKind::Note, "", "облікові дані іншого користувача Windows недоступні"));
+            note("облікові дані іншого користувача Windows недоступні"));
 }
 
 // ---- The dry run of both steps -------------------------------------------------------

@@ -5,18 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/steps.h"
+#include "engine/uninstall.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
 #include "os/sys_child.h"
+#include "os/sys_processes.h"
+#include "os/sys_registry.h"
 #include "scenario.h"
-#include "sim_fixture.h"
 #include "text/utf.h"
 
 namespace zv {
 namespace {
 
 using sim::Root;
-using Items = std::vector<ReportItem>;
 
 constexpr const char* kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr const char* kSetup = "C:\\Program Files\\Contoso Office\\setup.exe";
@@ -26,9 +27,8 @@ constexpr uint64_t kMs = 1'000'000u;
 
 const sys::RegKey kMachine = sys::predefined_key(sys::reg::hkey_local_machine);
 
-ReportItem uninstaller_item(const std::string& text, ItemKind kind = ItemKind::Normal) {
-  return {text, "Microsoft uninstaller", kind};
-}
+ReportItem uninstaller_item(const std::string& text) { return normal("Microsoft uninstaller", text); }
+ReportItem uninstaller_failed(const std::string& text) { return failed("Microsoft uninstaller", text); }
 
 UninstallEntry entry_of(const std::string& key_path, const std::string& subkey, const std::string& display,
                         const std::string& command) {
@@ -43,19 +43,14 @@ UninstallEntry entry_of(const std::string& key_path, const std::string& subkey, 
 // Removes a key as an uninstaller would, through the system.
 void delete_key(const std::string& path) { ASSERT_EQ(sys::reg_delete_tree(kMachine, wide_from_wtf8(path)), 0u); }
 
-// One engine context on the installed machine, with the survey given.
-struct StepRun {
-  MachineContext machine = build_machine_context();
-  SurveyResult survey;
-  std::atomic<bool> cancel{false};
-  EngineContext ctx;
+// One run on the installed machine, with its own context and the survey
+// given.
+struct StepRun : testing::MachineRun {
   StepRun(ProductFamily target, bool dry_run, SurveyResult given)
-      : survey(std::move(given)), ctx{{}, machine, survey, cancel, target, dry_run, false} {}
-  StepResult result;
-  Items step() {
-    result = run_standard_uninstall(ctx);
-    return ctx.journal.take().items;
-  }
+      : MachineRun({.target = target, .dry_run = dry_run}, std::move(given)) {}
+  std::atomic<bool>& cancel = engine.cancel;
+  StepResult& result = engine.result;
+  Items step() { return engine.step(run_standard_uninstall).items; }
 };
 
 class UninstallTest : public testing::SimTest {
@@ -98,18 +93,18 @@ TEST_F(UninstallTest, WaitingForTheUninstallerOnTheVirtualClock) {
       {"key gone, then the uninstaller ends", {.run_time_ms = 30'000}, 10'000, {}, false, std::nullopt, 30'000,
        uninstaller_item("Contoso Office")},
       {"uninstaller ends, key stays", {.run_time_ms = 30'000}, {}, {}, false, RunOutcome::UninstallerFailed, 150'500,
-       uninstaller_item(failed + "the uninstaller quit but the program is still there", ItemKind::Failed)},
+       uninstaller_failed(failed + "the uninstaller quit but the program is still there")},
       {"the question fails: counted as ended", {.never_ends = true}, {}, {}, true, RunOutcome::UninstallerFailed,
-       121'000, uninstaller_item(failed + "the uninstaller quit but the program is still there", ItemKind::Failed)},
+       121'000, uninstaller_failed(failed + "the uninstaller quit but the program is still there")},
       {"never ends, key stays", {.never_ends = true}, {}, {}, false, RunOutcome::UninstallerFailed, 5'400'500,
-       uninstaller_item(failed + "timed out", ItemKind::Failed)},
+       uninstaller_failed(failed + "timed out")},
       {"stop waiting", {.never_ends = true}, {}, 30'000, false, RunOutcome::StoppedWaiting, 30'500,
-       uninstaller_item(failed + "stopped waiting", ItemKind::Failed)},
+       uninstaller_failed(failed + "stopped waiting")},
       {"stop waiting beats the grace period", {.never_ends = true}, 10'000, 20'000, false,
-       RunOutcome::StoppedWaiting, 20'500, uninstaller_item(failed + "stopped waiting", ItemKind::Failed)},
+       RunOutcome::StoppedWaiting, 20'500, uninstaller_failed(failed + "stopped waiting")},
       // Pressed during the very poll that times out: the outcome follows the flag.
       {"time-out while stop was pressed", {.never_ends = true}, {}, 5'400'500, false, RunOutcome::StoppedWaiting,
-       5'400'500, uninstaller_item(failed + "timed out", ItemKind::Failed)},
+       5'400'500, uninstaller_failed(failed + "timed out")},
   };
   for (const auto& c : cases) {
     sim::Machine m;
@@ -155,7 +150,7 @@ TEST_F(UninstallTest, CommandsNamingNoProgramFailAtOnce) {
     const UninstallEntry entry = entry_of(std::string(kUninstall) + "X", "X", "", command);
     m.set_string(Root::LocalMachine, entry.key_path, "UninstallString", command);
     StepRun run(ProductFamily::Office, false, office_with({entry}));
-    EXPECT_EQ(run.step(), Items{uninstaller_item("X — UninstallString", ItemKind::Failed)}) << command;
+    EXPECT_EQ(run.step(), Items{uninstaller_failed("X — UninstallString")}) << command;
     EXPECT_EQ(run.result, RunOutcome::UninstallerFailed) << command;
     EXPECT_TRUE(m.children().empty()) << command;
     EXPECT_EQ(m.now_ns(), 0u) << command;
@@ -170,7 +165,7 @@ TEST_F(UninstallTest, AFailedEntryStopsTheStepBeforeTheNextOne) {
   const UninstallEntry second = add_entry("Second", "Second product", "\"" + kC2r + "\" scenario=install");
   StepRun run(ProductFamily::Office, false, office_with({first, second}));
   EXPECT_EQ(run.step(),
-            Items{uninstaller_item("First product — Access is denied. (os error 5)", ItemKind::Failed)});
+            Items{uninstaller_failed("First product — Access is denied. (os error 5)")});
   EXPECT_EQ(run.result, RunOutcome::UninstallerFailed);
   EXPECT_TRUE(m_.children().empty());
   EXPECT_TRUE(changes().empty());
@@ -179,8 +174,8 @@ TEST_F(UninstallTest, AFailedEntryStopsTheStepBeforeTheNextOne) {
   m_.clear_faults();
   const UninstallEntry missing = add_entry("Missing", "", "C:\\Gone\\setup.exe /remove");
   StepRun again(ProductFamily::Office, false, office_with({missing, second}));
-  EXPECT_EQ(again.step(), Items{uninstaller_item(
-                              "Missing — The system cannot find the file specified. (os error 2)", ItemKind::Failed)});
+  EXPECT_EQ(again.step(), Items{uninstaller_failed(
+                              "Missing — The system cannot find the file specified. (os error 2)")});
   EXPECT_TRUE(m_.children().empty());
 }
 
@@ -270,8 +265,8 @@ TEST_F(UninstallTest, TheProductStillFoundAfterwardsFailsTheCheck) {
   });
   set_language(Language::Ukrainian);
   StepRun run(ProductFamily::Visio, false, before);
-  EXPECT_EQ(run.step(), (Items{{"Microsoft Visio Professional 2016 - en-us", "засіб Microsoft", ItemKind::Normal},
-                               {"Visio — програма досі на місці", "перевірка", ItemKind::Failed}}));
+  EXPECT_EQ(run.step(), (Items{normal("засіб Microsoft", "Microsoft Visio Professional 2016 - en-us"),
+                               failed("перевірка", "Visio — програма досі на місці")}));
   EXPECT_EQ(run.result, RunOutcome::UninstallerFailed);
   EXPECT_EQ(m_.now_ns(), 20'000 * kMs);
 }
@@ -360,7 +355,7 @@ TEST_F(UninstallTest, AFailedUninstallEndsTheRun) {
   const UninstallEntry entry = add_entry("X", "Contoso Office", "\"\"");
   StepRun run(ProductFamily::Office, false, office_with({entry}));
   Recorder recorder;
-  const RunOutcome outcome = run_engine(run.ctx, &recorder, Recorder::callback);
+  const RunOutcome outcome = run_engine(run.engine.ctx(), &recorder, Recorder::callback);
   EXPECT_EQ(static_cast<int>(outcome), 1);
   EXPECT_EQ(outcome, RunOutcome::UninstallerFailed);
   ASSERT_EQ(recorder.events.size(), 4u);
@@ -369,7 +364,7 @@ TEST_F(UninstallTest, AFailedUninstallEndsTheRun) {
     EXPECT_EQ(recorder.events[i].outcome.has_value(), i % 2 == 1);
   }
   EXPECT_EQ(recorder.events[3].outcome->items,
-            Items{uninstaller_item("Contoso Office — UninstallString", ItemKind::Failed)});
+            Items{uninstaller_failed("Contoso Office — UninstallString")});
 }
 
 }  // namespace
@@ -387,16 +382,19 @@ TEST_F(SimChildTest, ProgramChangesHappenOnlyWhileTheProgramRuns) {
   m_.add_program_change(program, 2'000, [&] { made.push_back("after the end"); });
   m_.add_program_change(program, 500, [&] { made.push_back("early"); });
   m_.add_program_change(program, 1'000, [&] { made.push_back("at the end"); });
+  // Whether the child has ended, asked without waiting.
+  const auto ended = [](const sys::Handle& child) {
+    uint32_t result = sys::proc::wait_timeout;
+    EXPECT_EQ(sys::wait_for_single_object(child, 0, result), 0u);
+    return result == sys::proc::wait_object_0;
+  };
   sys::Handle child;
   ASSERT_EQ(sys::start_program_with_window(wide_from_wtf8(program), u"\"C:\\Tools\\u.exe\" x", child), 0u);
-  bool ended = true;
-  ASSERT_EQ(sys::process_has_ended(child, ended), 0u);
-  EXPECT_FALSE(ended);
+  EXPECT_FALSE(ended(child));
   EXPECT_TRUE(made.empty());  // nothing is due yet
   m_.advance_ms(3'000);
   EXPECT_TRUE(made.empty());  // the clock alone makes no change: the next question does
-  ASSERT_EQ(sys::process_has_ended(child, ended), 0u);
-  EXPECT_TRUE(ended);
+  EXPECT_TRUE(ended(child));
   EXPECT_EQ(made, (std::vector<std::string>{"early", "at the end"}));
   EXPECT_EQ(m_.children()[0].command_line, "\"C:\\Tools\\u.exe\" x");
 
@@ -405,8 +403,7 @@ TEST_F(SimChildTest, ProgramChangesHappenOnlyWhileTheProgramRuns) {
   ASSERT_EQ(sys::start_program_with_window(wide_from_wtf8(program), u"u", child), 0u);
   ASSERT_EQ(sys::terminate_process(child, 1), 0u);
   m_.advance_ms(3'000);
-  ASSERT_EQ(sys::process_has_ended(child, ended), 0u);
-  EXPECT_TRUE(ended);
+  EXPECT_TRUE(ended(child));
   EXPECT_EQ(made.size(), 2u);
 }
 

@@ -30,6 +30,8 @@
 #include "text/utf.h"
 #include "windows_fonts.h"
 #include "worker_threads.h"
+#include "os/sys_registry.h"
+#include "os/sys_files.h"
 
 namespace zv {
 namespace {

@@ -12,6 +12,7 @@
 #include "gui/headless/twin.h"
 #include "gui/theme.h"
 #include "sim_fixture.h"
+#include "os/sys_registry.h"
 
 namespace zv::gui {
 namespace {

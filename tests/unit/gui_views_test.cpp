@@ -45,11 +45,10 @@ constexpr const char* kShutdown = "C:\\windows\\system32\\shutdown.exe";
 constexpr const char* kExplorer = "C:\\windows\\explorer.exe";
 constexpr const char* kUserSid = "S-1-5-21-1000-1000-1000-1001";
 
-// The machine with its Click-to-Run uninstaller and Office programs open:
-// Word twice, Excel, Visio, Project, and OneNote's helper, which names no
-// application.
+// The machine (its Click-to-Run uninstaller comes with the scenario's
+// uninstallers.txt) with Office programs open: Word twice, Excel, Visio,
+// Project, and OneNote's helper, which names no application.
 void open_programs(sim::Machine& m) {
-  testing::add_uninstaller(m, kC2r);
   for (const char* exe : {"WINWORD.EXE", "EXCEL.EXE", "WINWORD.EXE", "VISIO.EXE", "WINPROJ.EXE", "ONENOTEM.EXE"}) {
     m.add_process({exe, 1, kUserSid, std::string("C:\\Program Files\\Microsoft Office\\root\\Office16\\") + exe});
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "os/sys_registry.h"
 #include "scenario.h"
 #include "sim_fixture.h"
 #include "text/utf.h"

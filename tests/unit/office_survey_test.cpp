@@ -5,9 +5,10 @@
 
 #include "office/entries.h"
 #include "office/survey.h"
-#include "text/lower.h"
+#include "os/sys_registry.h"
 #include "scenario.h"
 #include "sim_fixture.h"
+#include "text/lower.h"
 
 namespace zv {
 namespace {

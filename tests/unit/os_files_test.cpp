@@ -3,8 +3,9 @@
 #include <utility>
 
 #include "os/files.h"
-#include "text/utf.h"
+#include "os/sys_files.h"
 #include "sim_fixture.h"
+#include "text/utf.h"
 
 namespace zv {
 namespace {

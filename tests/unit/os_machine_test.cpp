@@ -4,6 +4,8 @@
 
 #include "os/machine.h"
 #include "os/registry.h"
+#include "os/sys_files.h"
+#include "os/sys_registry.h"
 #include "sim_fixture.h"
 
 namespace zv {
@@ -267,7 +269,7 @@ TEST_F(MachineContextTest, FixedDrivesInLetterOrder) {
 
 TEST_F(MachineContextTest, BuildingReadsOnly) {
   add_other_user();
-  build_machine_context();
+  (void)build_machine_context();
   EXPECT_TRUE(changes().empty());
 }
 

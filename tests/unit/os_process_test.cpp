@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "os/process.h"
+#include "os/sys_processes.h"
 #include "sim_fixture.h"
 
 namespace zv {

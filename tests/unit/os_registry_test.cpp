@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "os/registry.h"
-#include "text/utf.h"
+#include "os/sys_registry.h"
 #include "sim_fixture.h"
+#include "text/utf.h"
 
 namespace zv {
 namespace {

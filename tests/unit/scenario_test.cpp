@@ -15,12 +15,12 @@
 
 #include "app/cli.h"
 #include "engine/report.h"
+#include "engine_fixture.h"
 #include "office/survey.h"
-#include "scenario.h"
-#include "sim_fixture.h"
-#include "text/utf.h"
 #include "os/sys_child.h"
+#include "scenario.h"
 #include "text/lower.h"
+#include "text/utf.h"
 #include "uninstallers.h"
 
 namespace zv {
@@ -108,14 +108,13 @@ struct Recorder {
 TEST_P(ScenarioTest, DryRunEventsFollowThePlanAndChangeNothing) {
   const MachineContext machine = build_machine_context();
   const SurveyResult survey = survey_products(machine);
-  const std::atomic<bool> cancel{false};
   for (ProductFamily target :
        {ProductFamily::Office, ProductFamily::Visio, ProductFamily::Project, ProductFamily::Everything}) {
     for (bool user_settings : {false, true}) {
-      EngineContext ctx{{}, machine, survey, cancel, target, true, user_settings};
+      testing::EngineRun run(machine, survey, {.target = target, .dry_run = true, .user_settings = user_settings});
       Recorder recorder;
-      EXPECT_EQ(run_engine(ctx, &recorder, Recorder::callback), RunOutcome::Completed);
-      const size_t steps = plan_steps(ctx).size();
+      EXPECT_EQ(run_engine(run.ctx(), &recorder, Recorder::callback), RunOutcome::Completed);
+      const size_t steps = plan_steps(run.ctx()).size();
       ASSERT_EQ(recorder.events.size(), 2 * steps);
       for (size_t i = 0; i < recorder.events.size(); ++i) {
         EXPECT_EQ(recorder.events[i].index, i / 2);
@@ -190,17 +189,12 @@ TEST_P(ScenarioTest, DryAndLiveRunsOfEverythingRemoveTheSameRegistrations) {
     sim::Machine machine;
     sim::SimInstall install(machine);
     testing::load_scenario(machine, GetParam());
-    const MachineContext context = build_machine_context();
-    const SurveyResult survey = survey_products(context);
-    const std::atomic<bool> cancel{false};
-    EngineContext ctx{{}, context, survey, cancel, ProductFamily::Everything, dry_run, false};
-    Recorder recorder;
-    run_engine(ctx, &recorder, Recorder::callback);
-    const StepPlan plan = plan_steps(ctx);
-    for (const EngineEvent& event : recorder.events) {
-      const StepId step = plan.at(event.index);
-      if (event.outcome && (step == StepId::ListOfPrograms || step == StepId::WindowsInstaller)) {
-        registrations[dry_run ? 0 : 1].push_back(*event.outcome);
+    testing::MachineRun run({.dry_run = dry_run}, survey_products(build_machine_context()));
+    const testing::PlanRun got = run.engine.plan();
+    const StepPlan plan = plan_steps(run.engine.ctx());
+    for (size_t i = 0; i < plan.size(); ++i) {
+      if (plan[i] == StepId::ListOfPrograms || plan[i] == StepId::WindowsInstaller) {
+        registrations[dry_run ? 0 : 1].push_back(got.outcomes[i].value());
       }
     }
   }
@@ -208,9 +202,10 @@ TEST_P(ScenarioTest, DryAndLiveRunsOfEverythingRemoveTheSameRegistrations) {
   EXPECT_EQ(registrations[0], registrations[1]);
 }
 
-// The scenarios' stand-in uninstaller removes the entries registered with
-// exactly the command it was started with, and nothing else.
-TEST(ScenarioStandIns, TheUninstallerRemovesOnlyTheEntriesOfItsOwnCommand) {
+// A scenario's uninstall program removes what the runs whose text its
+// command line holds remove (uninstallers.txt), and nothing else: a start
+// that holds no run's text removes nothing.
+TEST(ScenarioStandIns, AnUninstallerRemovesWhatItsRunsSayAndNothingElse) {
   sim::Machine m;
   sim::SimInstall install(m);
   testing::load_scenario(m, "crowded");
@@ -219,14 +214,25 @@ TEST(ScenarioStandIns, TheUninstallerRemovesOnlyTheEntriesOfItsOwnCommand) {
   const std::string args =
       "scenario=install scenariosubtype=ARP sourcetype=None productstoremove=O365ProPlusRetail.16_uk-ua_x-none "
       "culture=uk-ua version.16=16.0";
-  for (const std::string& command : {"\"" + c2r + "\" " + args + " extra", "\"" + c2r + "\"", "\"" + c2r + "\" " + args}) {
-    sys::Handle child;
-    ASSERT_EQ(sys::start_program_with_window(wide_from_wtf8(c2r), wide_from_wtf8(command), child), 0u);
-  }
-  EXPECT_FALSE(m.key_exists(sim::Root::LocalMachine, uninstall + "O365ProPlusRetail - uk-ua"));
-  for (const char* kept : {"O365ProPlusRetail - en-us", "VisioProRetail - en-us", "ContosoOffice9"}) {
-    EXPECT_TRUE(m.key_exists(sim::Root::LocalMachine, uninstall + kept)) << kept;
-  }
+  const std::vector<std::string> entries = {"O365ProPlusRetail - en-us", "O365ProPlusRetail - uk-ua",
+                                            "VisioProRetail - en-us", "ContosoOffice9"};
+  const auto present = [&] {
+    std::vector<bool> out;
+    for (const std::string& entry : entries) out.push_back(m.key_exists(sim::Root::LocalMachine, uninstall + entry));
+    return out;
+  };
+  sys::Handle child;
+  ASSERT_EQ(sys::start_program_with_window(wide_from_wtf8(c2r), wide_from_wtf8("\"" + c2r + "\""), child), 0u);
+  EXPECT_EQ(present(), (std::vector<bool>{true, true, true, true}));
+  ASSERT_EQ(sys::start_program_with_window(wide_from_wtf8(c2r), wide_from_wtf8("\"" + c2r + "\" " + args), child), 0u);
+  EXPECT_EQ(present(), (std::vector<bool>{true, false, true, true}));
+  // Another program's run needs its own program, however its text reads.
+  const std::string contoso = "C:\\Program Files\\Contoso Office 9\\uninstall.exe";
+  ASSERT_EQ(sys::start_program_with_window(wide_from_wtf8(c2r), wide_from_wtf8("\"" + c2r + "\" /S"), child), 0u);
+  EXPECT_EQ(present(), (std::vector<bool>{true, false, true, true}));
+  ASSERT_EQ(sys::start_program_with_window(wide_from_wtf8(contoso), wide_from_wtf8("\"" + contoso + "\" /S"), child),
+            0u);
+  EXPECT_EQ(present(), (std::vector<bool>{true, false, true, false}));
 }
 
 // Every key (as "HKLM\\..." or "HKCU\\...") and every file-system entry of the

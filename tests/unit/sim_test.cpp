@@ -10,6 +10,15 @@
 #include "os/sim/machine.h"
 #include "os/sys.h"
 #include "os/sys_child.h"
+#include "os/sys_com.h"
+#include "os/sys_environment.h"
+#include "os/sys_errors.h"
+#include "os/sys_files.h"
+#include "os/sys_processes.h"
+#include "os/sys_registry.h"
+#include "os/sys_startup.h"
+#include "os/sys_time.h"
+#include "os/sys_wmi.h"
 #include "text/utf.h"
 
 namespace zv {
@@ -692,7 +701,7 @@ TEST_F(SimMachineTest, SystemMessagesAndEnvironment) {
 }
 
 TEST(SimInstallDeathTest, PrimitivesNeedAnInstalledMachine) {
-  EXPECT_DEATH(sys::get_current_process_id(), "no simulated machine installed");
+  EXPECT_DEATH((void)sys::get_current_process_id(), "no simulated machine installed");
 }
 
 }  // namespace

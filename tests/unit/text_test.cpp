@@ -399,35 +399,6 @@ TEST(WinPath, Join) {
   }
 }
 
-TEST(WinPath, Equal) {
-  struct Case {
-    std::string_view a, b;
-    bool equal;
-  };
-  const Case cases[] = {
-      {"C:\\Program Files\\X", "c:/program files//x\\", true},
-      {"C:\\ОФІС\\Ї", "c:\\офіс\\ї", true},
-      {"C:\\\xE2\x84\xAA", "C:\\k", true},
-      {"C:\\İ", "C:\\i\xCC\x87", true},
-      {"\\\\?\\C:\\a", "C:\\A", true},
-      {"\\\\SRV\\Share\\x", "//srv/share/X", true},
-      {"\\\\?\\UNC\\srv\\sh", "\\\\srv\\sh\\", true},
-      {"", "", true},
-      {"C:\\a", "C:\\a\\b", false},
-      {"C:\\a", "D:\\a", false},
-      {"C:\\a", "C:a", false},
-      {"\\a", "a", false},
-      {"C:\\ab", "C:\\a\\b", false},
-      {"\\\\srv\\sh\\x", "\\srv\\sh\\x", false},
-      {"C:\\a\xED\xA0\x80", "C:\\a\xED\xB0\x80", false},
-      {"C:\\Ф", "C:\\Х", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(wp::equal(c.a, c.b), c.equal) << c.a << " / " << c.b;
-    EXPECT_EQ(wp::equal(c.b, c.a), c.equal) << c.b << " / " << c.a;
-  }
-}
-
 TEST(WinPath, ExtendedLength) {
   const std::string name(300, 'n');
   const std::string long_drive = "C:\\dir/" + name;
@@ -504,14 +475,14 @@ TEST(WinPath, LongestPath) {
   const Names names = wp::components(path);
   ASSERT_EQ(names.size(), segments + 1);
   EXPECT_EQ(names.front(), "C:");
-  EXPECT_TRUE(wp::equal(path, to_lower(extended)));
+  EXPECT_EQ(wp::components(extended), names);
 
   const std::optional<std::string> up = wp::parent(path);
   ASSERT_TRUE(up.has_value());
   EXPECT_EQ(*up + path.substr(up->size(), 1) + std::string(wp::file_name(path)), path);
   const std::optional<std::string> joined = wp::join(*up, wp::file_name(path));
   ASSERT_TRUE(joined.has_value());
-  EXPECT_TRUE(wp::equal(*joined, path));
+  EXPECT_EQ(wp::components(*joined), names);
   EXPECT_EQ(wp::to_extended_length(extended), extended);
 }
 

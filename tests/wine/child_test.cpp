@@ -1,6 +1,7 @@
 // Starting programs with their own window, polling them, and the image path
 // of a process, against Wine's processes.
 #include "os/sys_child.h"
+#include "os/sys_processes.h"
 #include "text/lower.h"
 #include "wine/wine_support.h"
 
@@ -9,12 +10,16 @@ namespace {
 
 class WineChild : public TempDirTest {
  protected:
+  // Whether the child has ended, asked without waiting.
+  static bool has_ended(const sys::Handle& child) {
+    uint32_t wait = sys::proc::wait_timeout;
+    EXPECT_EQ(sys::wait_for_single_object(child, 0, wait), sys::err::success);
+    return wait == sys::proc::wait_object_0;
+  }
   // Polls the child for up to `ms`; true once it has ended.
   static bool ends_within(const sys::Handle& child, int ms) {
     for (int waited = 0; waited <= ms; waited += 50) {
-      bool ended = false;
-      EXPECT_EQ(sys::process_has_ended(child, ended), sys::err::success);
-      if (ended) return true;
+      if (has_ended(child)) return true;
       Sleep(50);
     }
     return false;
@@ -59,12 +64,9 @@ TEST_F(WineChild, ARunningProgramIsReportedRunning) {
                                            WideView(reinterpret_cast<const char16_t*>(command.c_str()), command.size()),
                                            child),
             sys::err::success);
-  bool ended = true;
-  ASSERT_EQ(sys::process_has_ended(child, ended), sys::err::success);
-  EXPECT_FALSE(ended);
+  EXPECT_FALSE(has_ended(child));
   Sleep(200);
-  ASSERT_EQ(sys::process_has_ended(child, ended), sys::err::success);
-  EXPECT_FALSE(ended);
+  EXPECT_FALSE(has_ended(child));
   // The test ends the tool itself (the primitives never terminate anything).
   ASSERT_TRUE(TerminateProcess(reinterpret_cast<HANDLE>(child.value()), 7));
   EXPECT_TRUE(ends_within(child, 5000));

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "app/cli.h"
-#include "os/files.h"
 #include "office/survey.h"
+#include "os/files.h"
+#include "os/sys_child.h"
+#include "os/sys_processes.h"
+#include "os/sys_startup.h"
 #include "text/lower.h"
 #include "wine_support.h"
 
@@ -89,7 +92,7 @@ TEST(HiddenChild, InheritsOnlyItsStandardHandles) {
   const std::string program = from_wstring(own_folder()) + "\\zvtool_sleep.exe";
   child_spec.program = wide_from_wtf8(program);
   child_spec.command_line = wide_from_wtf8("\"" + program + "\"");
-  child_spec.creation_flags = sys::proc::create_no_window;
+  child_spec.creation_flags = sys::child::create_no_window;
   sys::Handle child;
   ASSERT_EQ(sys::create_process(child_spec, child), 0u);
   CloseHandle(write_end);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "os/error.h"
+#include "os/sys_errors.h"
 #include "wine/wine_support.h"
 
 namespace zv::wine {

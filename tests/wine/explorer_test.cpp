@@ -5,26 +5,13 @@
 
 #include "os/process.h"
 #include "os/sys_child.h"
-#include "os/sys_explorer.h"
+#include "os/sys_processes.h"
 #include "wine/wine_support.h"
 
 namespace zv::wine {
 namespace {
 
 class WineExplorer : public TempDirTest {};
-
-TEST_F(WineExplorer, PauseForShellSleepsForTheTimeAsked) {
-  const ULONGLONG before = GetTickCount64();
-  sys::pause_for_shell(500);
-  const ULONGLONG waited = GetTickCount64() - before;
-  // The tick count has a resolution of some 16 ms.
-  EXPECT_GE(waited, 480u);
-  EXPECT_LT(waited, 5000u);
-
-  const ULONGLONG start = GetTickCount64();
-  sys::pause_for_shell(0);
-  EXPECT_LT(GetTickCount64() - start, 1000u);
-}
 
 TEST_F(WineExplorer, AStartedShellIsFoundByItsStemAndEndsByItsPid) {
   const std::wstring from = own_folder() + L"\\zvtool_sleep.exe";
@@ -47,9 +34,9 @@ TEST_F(WineExplorer, AStartedShellIsFoundByItsStemAndEndsByItsPid) {
   // image is still an Explorer's.
   Status s = kill_process({"explorer", pid});
   EXPECT_TRUE(s.ok()) << s.error();
-  bool ended = false;
-  ASSERT_EQ(sys::process_has_ended(process, ended), sys::err::success);
-  EXPECT_TRUE(ended);
+  uint32_t wait = sys::proc::wait_timeout;
+  ASSERT_EQ(sys::wait_for_single_object(process, 0, wait), sys::err::success);
+  EXPECT_EQ(wait, sys::proc::wait_object_0);
   for (const auto& p : list_processes()) EXPECT_NE(p.pid, pid);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "os/files.h"
+#include "os/sys_files.h"
 
 namespace zv::wine {
 namespace {

@@ -2,6 +2,10 @@
 #include "os/machine.h"
 #include "os/process.h"
 #include "os/registry.h"
+#include "os/sys_environment.h"
+#include "os/sys_files.h"
+#include "os/sys_processes.h"
+#include "os/sys_registry.h"
 #include "text/lower.h"
 #include "wine/wine_support.h"
 

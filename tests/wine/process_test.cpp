@@ -6,6 +6,9 @@
 #include <thread>
 
 #include "os/process.h"
+#include "os/sys_child.h"
+#include "os/sys_processes.h"
+#include "os/sys_time.h"
 #include "text/lower.h"
 #include "wine/wine_support.h"
 
@@ -223,7 +226,7 @@ TEST_F(WineProcess, ChildProcessPrimitives) {
   sys::ChildSpec child_spec;
   child_spec.program = wide_from_wtf8(system_folder() + "\\zvtool_exit.exe");
   child_spec.command_line = u"\"" + child_spec.program + u"\" 7";
-  child_spec.creation_flags = sys::proc::create_no_window;
+  child_spec.creation_flags = sys::child::create_no_window;
   sys::Handle child;
   ASSERT_EQ(sys::create_process(child_spec, child), sys::err::success);
   ASSERT_TRUE(child);

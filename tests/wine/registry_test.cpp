@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "os/registry.h"
+#include "os/sys_registry.h"
 #include "wine/wine_support.h"
 
 namespace zv::wine {
@@ -47,6 +48,30 @@ TEST_F(WineRegistry, ValuesReadAsTextByType) {
   EXPECT_EQ(read_string_value(hkcu(), path(), "binary"), std::nullopt);
   EXPECT_EQ(read_string_value(hkcu(), path(), "missing"), std::nullopt);
   EXPECT_EQ(read_string_value(hkcu(), path("NoSuchKey"), "multi_sz"), std::nullopt);
+}
+
+TEST_F(WineRegistry, NumbersAndKeyContentsByTheRoutines) {
+  const DWORD number = 0x01020304;
+  const uint8_t big_endian[4] = {0x01, 0x02, 0x03, 0x04};
+  const uint64_t wide_number = 7;
+  set_value("", L"le", REG_DWORD, &number, sizeof number);
+  set_value("", L"be", REG_DWORD_BIG_ENDIAN, big_endian, sizeof big_endian);
+  set_value("", L"short", REG_DWORD, &number, 2);
+  set_value("", L"qword", REG_QWORD, &wide_number, sizeof wide_number);
+  set_value("", L"binary", REG_BINARY, &number, sizeof number);
+  EXPECT_EQ(read_dword_value(hkcu(), path(), "le"), 0x01020304u);
+  EXPECT_EQ(read_dword_value(hkcu(), path(), "be"), 0x01020304u);
+  for (const char* absent : {"short", "qword", "binary", "missing"}) {
+    EXPECT_EQ(read_dword_value(hkcu(), path(), absent), std::nullopt) << absent;
+  }
+
+  create_key("Empty");
+  set_text("WithValue", L"", REG_SZ, std::wstring(L"x\0", 2));
+  create_key("WithKey\\Below");
+  EXPECT_TRUE(key_is_empty(hkcu(), path("Empty")));
+  for (const char* full : {"WithValue", "WithKey", "Missing"}) EXPECT_FALSE(key_is_empty(hkcu(), path(full))) << full;
+  EXPECT_TRUE(zv::key_exists(hkcu(), path("Empty")));
+  EXPECT_FALSE(zv::key_exists(hkcu(), path("Missing")));
 }
 
 TEST_F(WineRegistry, LongValueAndDefaultValueAreReadWhole) {
@@ -268,6 +293,25 @@ TEST_F(WineRegistryNul, NamesWithANulAreSkippedAndNeverNameTheirParent) {
 
   EXPECT_TRUE(key_exists("Visible"));
   EXPECT_TRUE(value_exists("", L"DisplayName"));
+}
+
+TEST_F(WineRegistry, StringValueIsWrittenWithItsTerminatorAndReadBack) {
+  const sys::RegKey hkcu = sys::predefined_key(sys::reg::hkey_current_user);
+  sys::RegKey key;
+  ASSERT_EQ(sys::reg_open_key_ex(hkcu, wide_from_wtf8(path()), sys::reg::key_set_value, key), 0u);
+  EXPECT_EQ(sys::reg_set_string_value(key, u"MRUList", u"ba"), 0u);
+  EXPECT_EQ(sys::reg_set_string_value(key, u"", u"Офіс"), 0u);
+  EXPECT_EQ(read_string_value(hkcu, path(), "MRUList"), "ba");
+  EXPECT_EQ(read_string_value(hkcu, path(), ""), "Офіс");
+  DWORD size = 0;
+  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, to_wstring(path()).c_str(), L"MRUList", RRF_RT_REG_SZ, nullptr, nullptr,
+                         &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(size, 3u * sizeof(wchar_t));  // "ba" and one terminating zero
+  // A key opened for reading only refuses the write.
+  sys::RegKey read_only;
+  ASSERT_EQ(sys::reg_open_key_ex(hkcu, wide_from_wtf8(path()), sys::reg::key_read, read_only), 0u);
+  EXPECT_EQ(sys::reg_set_string_value(read_only, u"x", u"y"), static_cast<uint32_t>(ERROR_ACCESS_DENIED));
 }
 
 TEST_F(WineRegistry, PredefinedRootsWorkAsRoots) {

@@ -12,6 +12,7 @@
 #include "engine/removal.h"
 #include "office/survey.h"
 #include "os/machine.h"
+#include "os/sys_processes.h"
 #include "os/sys_security.h"
 
 namespace zv::wine {

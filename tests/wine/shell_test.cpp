@@ -7,6 +7,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include "os/sys_com.h"
 #include "os/sys_shell.h"
 
 namespace zv::wine {

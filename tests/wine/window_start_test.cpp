@@ -3,6 +3,7 @@
 #include <string>
 
 #include "os/process.h"
+#include "os/sys_startup.h"
 #include "wine/wine_support.h"
 
 namespace zv::wine {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "os/sys.h"
+#include "os/sys_registry.h"
 #include "text/language.h"
 #include "text/utf.h"
 

@@ -4,10 +4,15 @@
 
 #include <wincred.h>
 
-#include "engine/steps.h"
+#include "engine/tasks_keys.h"
 #include "office/survey.h"
 #include "os/machine.h"
 #include "os/process.h"
+#include "os/sys_captured.h"
+#include "os/sys_child.h"
+#include "os/sys_credentials.h"
+#include "os/sys_errors.h"
+#include "os/sys_processes.h"
 #include "os/sys_wmi.h"
 #include "os/wmi.h"
 

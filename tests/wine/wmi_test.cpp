@@ -4,6 +4,8 @@
 #include <oleauto.h>
 #include <wbemcli.h>
 
+#include "os/sys_com.h"
+#include "os/sys_errors.h"
 #include "os/wmi.h"
 
 namespace zv::wine {

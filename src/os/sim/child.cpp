@@ -1,10 +1,11 @@
-// The simulated programs that run with their own window (uninstallers): their
-// start, the changes they make to the machine while they run, asking whether
-// they have ended, and the image path of a process.
+// The simulated child processes: the programs the machine can start, their
+// start (hidden or with their own window), and the changes they make to the
+// machine while they run.
 #include <algorithm>
 
 #include "os/sim/state.h"
 #include "os/sys_child.h"
+#include "os/sys_processes.h"
 #include "text/utf.h"
 
 namespace zv::sim {
@@ -12,8 +13,7 @@ namespace zv::sim {
 namespace {
 
 constexpr uint64_t kNsPerMs = 1'000'000;
-constexpr uint32_t kQueryInformation = 0x0400;  // implies the limited right
-constexpr uint32_t kAllAccess = 0x1FFFFF;
+constexpr uint32_t kProcessAllAccess = 0x1FFFFF;
 
 // Whether a started program is still running, and so able to change the
 // machine, at the instant `at`.
@@ -25,8 +25,8 @@ bool runs_at(Machine::State& s, uint32_t pid, uint64_t at) {
   return !p->ended;
 }
 
-// Makes every scheduled change that is due by now, in time order. A change
-// may start programs and so schedule more.
+}  // namespace
+
 void apply_due_changes(Machine::State& s) {
   while (!s.pending_changes.empty() && s.pending_changes.front().at_ns <= s.now_ns) {
     Machine::State::PendingChange due = std::move(s.pending_changes.front());
@@ -34,6 +34,8 @@ void apply_due_changes(Machine::State& s) {
     if (runs_at(s, due.pid, due.at_ns) && due.change) due.change();
   }
 }
+
+namespace {
 
 void schedule_changes(Machine::State& s, const Process& child) {
   auto changes = s.program_changes.find(fold(wide_from_wtf8(child.image_path)));
@@ -47,6 +49,68 @@ void schedule_changes(Machine::State& s, const Process& child) {
 }
 
 }  // namespace
+
+void Machine::add_program(std::string_view path, ToolScript script) {
+  auto l = lock(*state_);
+  const ParsedPath parsed = parse_path_or_die(path);
+  state_->programs[fold(wide_from_wtf8(parsed.text))] = std::move(script);
+  if (!exists(parsed.text)) add_file(parsed.text, 0);
+}
+
+const std::vector<ChildRecord>& Machine::children() const { return state_->children; }
+
+uint32_t launch_child(Machine::State& s, const sys::ChildSpec& child_spec, bool output_null,
+                      const std::function<void(Process&)>& prepare, LaunchedChild& out) {
+  if (holds_nul(child_spec.program) || holds_nul(child_spec.command_line)) return sys::err::invalid_name;
+  Wide program = child_spec.program;
+  if (program.empty()) {
+    const auto args = split_command_line(wtf8_from_wide(child_spec.command_line));
+    program = wide_from_wtf8(args.front());
+  }
+  uint32_t error = 0;
+  auto parsed = parse_path(program, error);
+  const std::string subject = parsed ? parsed->text : wtf8_from_wide(program);
+  if (auto code = s.fault(Call::CreateProcess, subject)) return *code;
+  if (!parsed) return error;
+  auto script = s.programs.find(fold(wide_from_wtf8(parsed->text)));
+  if (script == s.programs.end()) return sys::err::file_not_found;
+  Resolved file = resolve(s, *parsed, true);
+  if (file.error != 0) return file.error;
+  if (file.node->is_directory()) return sys::err::access_denied;
+
+  out.tool = script->second;  // on_start may replace the entry
+  out.path = parsed->text;
+  Process child;
+  child.pid = s.assign_pid(0);
+  child.exe_file = file.parts.empty() ? parsed->parts.back() : file.parts.back();
+  child.session = s.self().session;
+  child.user = s.self().user;
+  child.image_path = parsed->text;
+  if (!out.tool.never_ends) child.end_ns = s.now_ns + out.tool.run_time_ms * kNsPerMs;
+  child.exit_code = out.tool.exit_code;
+  child.child = s.children.size();
+  if (prepare) prepare(child);
+  child.ended = child.end_ns && *child.end_ns <= s.now_ns;
+
+  ChildRecord record;
+  record.pid = child.pid;
+  record.program = wtf8_from_wide(program);
+  record.command_line = wtf8_from_wide(child_spec.command_line);
+  record.creation_flags = child_spec.creation_flags;
+  record.stdin_null = child_spec.stdin_null;
+  record.output_null = output_null;
+  s.children.push_back(std::move(record));
+  out.pid = child.pid;
+  s.processes.push_back(std::move(child));
+  return sys::err::success;
+}
+
+void run_on_start(const ToolScript& tool, WideView command_line) {
+  if (!tool.on_start) return;
+  auto args = split_command_line(wtf8_from_wide(command_line));
+  args.erase(args.begin());
+  tool.on_start(args);
+}
 
 void Machine::add_program_change(std::string_view path, uint64_t after_ms, std::function<void()> change) {
   auto l = lock(*state_);
@@ -65,6 +129,17 @@ namespace zv::sys {
 
 using sim::Installed;
 
+uint32_t create_process(const ChildSpec& child_spec, Handle& process) {
+  Installed s("create_process");
+  process.reset();
+  sim::LaunchedChild child;
+  if (uint32_t rc = sim::launch_child(*s, child_spec, child_spec.output_null, {}, child); rc != err::success) return rc;
+  s->log(sim::Call::CreateProcess, child.path);
+  process = Handle(s->add_handle(sim::ProcessHandle{child.pid, sim::kProcessAllAccess}), true);
+  sim::run_on_start(child.tool, child_spec.command_line);
+  return err::success;
+}
+
 uint32_t start_program_with_window(WideView program, WideView command_line, Handle& process) {
   Installed s("start_program_with_window");
   process.reset();
@@ -80,42 +155,6 @@ uint32_t start_program_with_window(WideView program, WideView command_line, Hand
   if (h == nullptr) sim::fatal("start_program_with_window: the started child has no handle");
   s->windowed_children.insert(h->pid);
   if (const sim::Process* child = s->process(h->pid)) sim::schedule_changes(*s, *child);
-  return err::success;
-}
-
-uint32_t process_has_ended(const Handle& process, bool& ended) {
-  Installed s("process_has_ended");
-  sim::apply_due_changes(*s);
-  uint32_t result = 0;
-  if (uint32_t rc = wait_for_single_object(process, 0, result); rc != err::success) return rc;
-  ended = result == proc::wait_object_0;
-  return err::success;
-}
-
-uint32_t query_full_process_image_name(const Handle& process, Wide& path) {
-  Installed s("query_full_process_image_name");
-  const sim::Process* p = nullptr;
-  uint32_t access = 0;
-  if (process.value() == sim::kCurrentProcess) {
-    p = &s->self();
-    access = sim::kAllAccess;
-  } else {
-    const sim::ProcessHandle* h = s->handle<sim::ProcessHandle>(process.value());
-    if (h == nullptr) return err::invalid_handle;
-    p = s->process(h->pid);
-    access = h->access;
-  }
-  if (p == nullptr) return err::invalid_handle;
-  if (auto code = s->fault(sim::Call::QueryImageName, sim::decimal(p->pid))) return *code;
-  if ((access & (proc::process_query_limited_information | sim::kQueryInformation)) == 0) {
-    return err::access_denied;
-  }
-  // A process without a known image (the system's own) cannot be read.
-  if (p->image_path.empty()) return err::access_denied;
-  Wide image = wide_from_wtf8(p->image_path);
-  if (image.size() >= image_name_units) return err::insufficient_buffer;
-  path = std::move(image);
-  s->reuse_pid_if_scripted(sim::Call::QueryImageName, p->pid);
   return err::success;
 }
 

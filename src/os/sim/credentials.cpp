@@ -1,6 +1,6 @@
 // The simulated credential store of the program's own account.
 #include "os/sim/state.h"
-#include "os/sys_wmi.h"
+#include "os/sys_credentials.h"
 #include "text/utf.h"
 
 namespace zv::sim {

@@ -25,6 +25,9 @@ bool is_com_call(Call call) {
     case Call::ConnectServer:
     case Call::SetProxyBlanket:
     case Call::GetProperty:
+    case Call::ExecQuery:
+    case Call::WmiNext:
+    case Call::ExecMethod:
       return true;
     default:
       return false;
@@ -283,16 +286,7 @@ Machine::~Machine() {
 SimInstall::SimInstall(Machine& machine) : previous_(g_installed.exchange(&machine)) {}
 SimInstall::~SimInstall() { g_installed.store(previous_); }
 
-void Machine::set_env(std::string_view name, std::string_view value) {
-  auto l = lock(*state_);
-  const Wide wide = wide_from_wtf8(name);
-  state_->environment[fold(wide)] = {wide, wide_from_wtf8(value)};
-}
-
-void Machine::unset_env(std::string_view name) {
-  auto l = lock(*state_);
-  state_->environment.erase(fold(wide_from_wtf8(name)));
-}
+Machine* installed_machine() { return g_installed.load(); }
 
 void Machine::set_drive(char letter, uint32_t drive_type, uint64_t free_bytes) {
   auto l = lock(*state_);
@@ -341,48 +335,9 @@ void Machine::clear_changes() {
   state_->changes.clear();
 }
 
-void Machine::set_message(uint32_t code, std::string text) {
-  auto l = lock(*state_);
-  state_->messages[code] = std::move(text);
-}
-
 size_t Machine::open_handles() const {
   auto l = lock(*state_);
   return state_->handles.size();
 }
 
 }  // namespace zv::sim
-
-// ---- Primitives: environment, clock, messages --------------------------------
-
-namespace zv::sys {
-
-using sim::Installed;
-
-std::optional<Wide> get_environment_variable(WideView name) {
-  Installed s("get_environment_variable");
-  auto it = s->environment.find(sim::fold(name));
-  if (it == s->environment.end()) return std::nullopt;
-  return it->second.second;
-}
-
-uint64_t monotonic_ns() {
-  Installed s("monotonic_ns");
-  return s->now_ns;
-}
-
-void sleep_ms(uint32_t ms) {
-  Installed s("sleep_ms");
-  s->advance_ns(uint64_t{ms} * 1'000'000);
-}
-
-std::optional<Wide> format_system_message(uint32_t code) {
-  Installed s("format_system_message");
-  if (auto it = s->messages.find(code); it != s->messages.end()) {
-    return wide_from_wtf8(it->second);
-  }
-  if (auto text = sim::builtin_message(code)) return wide_from_wtf8(*text);
-  return std::nullopt;
-}
-
-}  // namespace zv::sys

@@ -1,5 +1,5 @@
-// The simulated Windows machine behind the primitives of os/sys.h in host
-// builds.
+// The simulated Windows machine behind the seam's primitives (os/sys_*.h) in
+// host builds.
 //
 // A test builds a Machine, installs it (SimInstall), runs real code on it and
 // then looks at the machine and at its change log. Everything behaves like
@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "os/sys.h"
+#include "os/sys_registry.h"
 
 namespace zv::sim {
 
@@ -174,9 +175,6 @@ class Machine {
   // Text values stored as UTF-16 with one terminating NUL (REG_SZ by default).
   void set_string(Root root, std::string_view path, std::string_view name, std::string_view text,
                   uint32_t type = sys::reg::sz);
-  // REG_MULTI_SZ from a list of strings (each NUL-terminated, one final NUL).
-  void set_multi_string(Root root, std::string_view path, std::string_view name,
-                        const std::vector<std::string>& items);
   void set_dword(Root root, std::string_view path, std::string_view name, uint32_t value);
   // Key and value names given as raw UTF-16 (for unpaired surrogates).
   void create_key_wide(Root root, const sys::Wide& path);
@@ -323,11 +321,11 @@ class Machine {
   bool privilege_enabled(std::string_view name) const;
   // ---- uninstallers and programs with a window ----
   // A change the program at `path` makes `after_ms` of virtual time after each
-  // of its starts (an uninstaller removing its Uninstall key, say). The clock
-  // has no hook of its own, so a due change takes effect when a program's
-  // state is next asked for with sys::process_has_ended, before the answer:
-  // code that polls a program sees the change at its first poll at or after
-  // that time. A program that has ended (by itself before that time, or
+  // of its starts with its window (an uninstaller removing its Uninstall key,
+  // say). A due change takes effect when a process is next waited for or
+  // asked whether it has ended (sys::wait_for_single_object), before the
+  // answer: code that polls a program sees the change at its first poll at or
+  // after that time. A program that has ended (by itself before that time, or
   // terminated) makes no further change. Changes run in time order; one may
   // use the Machine API and the primitives.
   void add_program_change(std::string_view path, uint64_t after_ms, std::function<void()> change);
@@ -388,12 +386,12 @@ class Machine {
   // Call::GetLinkPath (the loaded link's path). CoCreateInstance fails with
   // CO_E_NOTINITIALIZED on a thread that has not initialised COM.
   void add_shell_link(std::string_view path, std::optional<std::string> target, uint32_t attributes = 0);
-  // ---- Explorer and folder names ----
+  // ---- Explorer ----
   // Windows starting its shell again by itself. Once no "explorer.exe"
   // process runs and at least one has ended, a new "explorer.exe" (session,
   // user and image of the last one that ended) starts during the
-  // `pauses`-th pause (sys::pause_for_shell) of a program waiting for it, so
-  // its next look at the process list finds it; `pauses` 0 counts as 1.
+  // `pauses`-th sleep (sys::sleep_ms) of the program after that, so a look
+  // at the process list after that sleep finds it; `pauses` 0 counts as 1.
   // Absent, the default: the shell never comes back by itself. The restart is
   // Windows's doing, not the program's: it is not in the change log.
   void set_shell_restart(std::optional<uint32_t> pauses);
@@ -429,6 +427,9 @@ std::vector<std::string> split_command_line(std::string_view command_line);
 // String SIDs ("S-1-5-32-544") and their binary form; absent when malformed.
 std::optional<sys::SecurityId> sid_from_string(std::string_view text);
 std::optional<std::string> sid_to_string(const sys::SecurityId& sid);
+
+// The machine the primitives act on now; null when none is installed.
+Machine* installed_machine();
 
 // Makes `machine` the one the primitives act on while it is in scope.
 class SimInstall {

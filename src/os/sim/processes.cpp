@@ -1,10 +1,11 @@
-// The simulated process table: processes with sessions and token users,
-// snapshots, process and token handles, SIDs, and the programs that
-// create_process can start.
+// The simulated process table: processes with sessions, token users and
+// image paths, snapshots, process and token handles, SIDs, and waiting for a
+// process (which is when a started program's scheduled changes take effect).
 #include <algorithm>
 #include <charconv>
 
 #include "os/sim/state.h"
+#include "os/sys_processes.h"
 #include "text/utf.h"
 
 namespace zv::sim {
@@ -207,68 +208,6 @@ void Machine::State::reuse_pid_if_scripted(Call after, uint32_t pid) {
   pid_reuses.erase(reuse);
 }
 
-void Machine::add_program(std::string_view path, ToolScript script) {
-  auto l = lock(*state_);
-  const ParsedPath parsed = parse_path_or_die(path);
-  state_->programs[fold(wide_from_wtf8(parsed.text))] = std::move(script);
-  if (!exists(parsed.text)) add_file(parsed.text, 0);
-}
-
-const std::vector<ChildRecord>& Machine::children() const { return state_->children; }
-
-uint32_t launch_child(Machine::State& s, const sys::ChildSpec& child_spec, bool output_null,
-                      const std::function<void(Process&)>& prepare, LaunchedChild& out) {
-  if (holds_nul(child_spec.program) || holds_nul(child_spec.command_line)) return sys::err::invalid_name;
-  Wide program = child_spec.program;
-  if (program.empty()) {
-    const auto args = split_command_line(wtf8_from_wide(child_spec.command_line));
-    program = wide_from_wtf8(args.front());
-  }
-  uint32_t error = 0;
-  auto parsed = parse_path(program, error);
-  const std::string subject = parsed ? parsed->text : wtf8_from_wide(program);
-  if (auto code = s.fault(Call::CreateProcess, subject)) return *code;
-  if (!parsed) return error;
-  auto script = s.programs.find(fold(wide_from_wtf8(parsed->text)));
-  if (script == s.programs.end()) return sys::err::file_not_found;
-  Resolved file = resolve(s, *parsed, true);
-  if (file.error != 0) return file.error;
-  if (file.node->is_directory()) return sys::err::access_denied;
-
-  out.tool = script->second;  // on_start may replace the entry
-  out.path = parsed->text;
-  Process child;
-  child.pid = s.assign_pid(0);
-  child.exe_file = file.parts.empty() ? parsed->parts.back() : file.parts.back();
-  child.session = s.self().session;
-  child.user = s.self().user;
-  child.image_path = parsed->text;
-  if (!out.tool.never_ends) child.end_ns = s.now_ns + out.tool.run_time_ms * kNsPerMs;
-  child.exit_code = out.tool.exit_code;
-  child.child = s.children.size();
-  if (prepare) prepare(child);
-  child.ended = child.end_ns && *child.end_ns <= s.now_ns;
-
-  ChildRecord record;
-  record.pid = child.pid;
-  record.program = wtf8_from_wide(program);
-  record.command_line = wtf8_from_wide(child_spec.command_line);
-  record.creation_flags = child_spec.creation_flags;
-  record.stdin_null = child_spec.stdin_null;
-  record.output_null = output_null;
-  s.children.push_back(std::move(record));
-  out.pid = child.pid;
-  s.processes.push_back(std::move(child));
-  return sys::err::success;
-}
-
-void run_on_start(const ToolScript& tool, WideView command_line) {
-  if (!tool.on_start) return;
-  auto args = split_command_line(wtf8_from_wide(command_line));
-  args.erase(args.begin());
-  tool.on_start(args);
-}
-
 }  // namespace zv::sim
 
 // ---- Primitives ----------------------------------------------------------------
@@ -401,6 +340,8 @@ uint32_t terminate_process(const Handle& process, uint32_t exit_code) {
 
 uint32_t wait_for_single_object(const Handle& process, uint32_t ms, uint32_t& result) {
   Installed s("wait_for_single_object");
+  // What the started programs have done by now happens before the answer.
+  sim::apply_due_changes(*s);
   Process* p = nullptr;
   uint32_t access = 0;
   if (uint32_t rc = process_of(*s, process, p, access)) return rc;
@@ -430,6 +371,33 @@ uint32_t get_exit_code_process(const Handle& process, uint32_t& code) {
   if (uint32_t rc = process_of(*s, process, p, access)) return rc;
   if ((access & (proc::process_query_limited_information | sim::kQueryInformation)) == 0) return err::access_denied;
   code = p->ended ? p->exit_code : sim::kStillActive;
+  return err::success;
+}
+
+uint32_t query_full_process_image_name(const Handle& process, Wide& path) {
+  Installed s("query_full_process_image_name");
+  const sim::Process* p = nullptr;
+  uint32_t access = 0;
+  if (process.value() == sim::kCurrentProcess) {
+    p = &s->self();
+    access = sim::kProcessAllAccess;
+  } else {
+    const sim::ProcessHandle* h = s->handle<sim::ProcessHandle>(process.value());
+    if (h == nullptr) return err::invalid_handle;
+    p = s->process(h->pid);
+    access = h->access;
+  }
+  if (p == nullptr) return err::invalid_handle;
+  if (auto code = s->fault(sim::Call::QueryImageName, sim::decimal(p->pid))) return *code;
+  if ((access & (proc::process_query_limited_information | sim::kQueryInformation)) == 0) {
+    return err::access_denied;
+  }
+  // A process without a known image (the system's own) cannot be read.
+  if (p->image_path.empty()) return err::access_denied;
+  Wide image = wide_from_wtf8(p->image_path);
+  if (image.size() >= image_name_units) return err::insufficient_buffer;
+  path = std::move(image);
+  s->reuse_pid_if_scripted(sim::Call::QueryImageName, p->pid);
   return err::success;
 }
 
@@ -463,17 +431,6 @@ uint32_t convert_sid_to_string_sid(const SecurityId& sid, Wide& out) {
   if (auto code = s->fault(sim::Call::ConvertSid, text.value_or(""))) return *code;
   if (!text) return sim::kErrInvalidSid;
   out = wide_from_wtf8(*text);
-  return err::success;
-}
-
-uint32_t create_process(const ChildSpec& child_spec, Handle& process) {
-  Installed s("create_process");
-  process.reset();
-  sim::LaunchedChild child;
-  if (uint32_t rc = sim::launch_child(*s, child_spec, child_spec.output_null, {}, child); rc != err::success) return rc;
-  s->log(sim::Call::CreateProcess, child.path);
-  process = Handle(s->add_handle(ProcessHandle{child.pid, sim::kProcessAllAccess}), true);
-  sim::run_on_start(child.tool, child_spec.command_line);
   return err::success;
 }
 

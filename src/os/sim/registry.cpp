@@ -1,9 +1,10 @@
 // The simulated registry: four hives of keys with typed values, opened keys
-// as handles, and the primitives that read, list and delete.
+// as handles, and the primitives that read, list, delete and write.
 #include <algorithm>
 #include <cstring>
 
 #include "os/sim/state.h"
+#include "os/sys_registry.h"
 #include "text/utf.h"
 
 namespace zv::sim {
@@ -208,14 +209,6 @@ void Machine::set_string(Root root, std::string_view path, std::string_view name
   std::vector<uint8_t> data;
   append_units(data, wide_from_wtf8(text));
   set_value(root, path, name, type, std::move(data));
-}
-
-void Machine::set_multi_string(Root root, std::string_view path, std::string_view name,
-                               const std::vector<std::string>& items) {
-  std::vector<uint8_t> data;
-  for (const std::string& item : items) append_units(data, wide_from_wtf8(item));
-  append_units(data, u"");
-  set_value(root, path, name, sys::reg::multi_sz, std::move(data));
 }
 
 void Machine::set_dword(Root root, std::string_view path, std::string_view name, uint32_t value) {
@@ -467,6 +460,18 @@ uint32_t reg_delete_tree(const RegKey& root, WideView path) {
     sim::detach(target);
   }
   s->log(sim::Call::RegDeleteTree, subject);
+  return err::success;
+}
+
+uint32_t reg_set_string_value(const RegKey& key, WideView name, WideView text) {
+  Installed s("reg_set_string_value");
+  if (sim::holds_nul(name) || sim::holds_nul(text)) return err::invalid_name;
+  KeyRef k;
+  if (uint32_t rc = usable_key(*s, key, sim::Call::RegSetValue, name, true, sim::kSetValue, k)) return rc;
+  std::vector<uint8_t> data;
+  sim::append_units(data, text);
+  sim::put_value(*k.node, Wide(name), reg::sz, std::move(data));
+  s->log(sim::Call::RegSetValue, sim::value_subject(k.path, name));
   return err::success;
 }
 

@@ -1,6 +1,9 @@
-// Simulated shell links: .lnk files in the simulation's own link form, and
-// the shell's link object that loads them and gives their target path.
+// The simulated Windows shell: .lnk files in the simulation's own link form
+// and the shell's link object that loads them and gives their target path;
+// the notice that file associations changed, which the machine counts; and
+// Explorer coming back by itself after it ended.
 #include <algorithm>
+#include <cstdio>
 
 #include "os/sim/state.h"
 #include "os/sys_shell.h"
@@ -86,7 +89,37 @@ std::optional<std::optional<Wide>> decode_link(const FileNode& file) {
   return std::optional<Wide>(std::move(units));
 }
 
+std::string hex_event(uint32_t event) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", event);
+  return text;
+}
+
+bool is_shell(const Process& p) { return fold(p.exe_file) == fold(u"explorer.exe"); }
+
 }  // namespace
+
+// Windows's own restart of its shell, due at this sleep or not.
+void restart_shell_if_due(Machine::State& s) {
+  if (!s.shell_restart_pauses) return;
+  if (std::any_of(s.processes.begin(), s.processes.end(), [](const Process& p) { return !p.ended && is_shell(p); })) {
+    s.pauses_without_shell = 0;
+    return;
+  }
+  auto last = std::find_if(s.processes.rbegin(), s.processes.rend(), [](const Process& p) { return p.ended && is_shell(p); });
+  if (last == s.processes.rend()) return;  // no shell ever ran: nothing to restart
+  if (++s.pauses_without_shell < std::max<uint32_t>(*s.shell_restart_pauses, 1)) return;
+  Process shell;
+  shell.exe_file = last->exe_file;
+  shell.session = last->session;
+  shell.user = last->user;
+  shell.image_path = last->image_path;
+  shell.pid = s.assign_pid(0);
+  s.processes.push_back(std::move(shell));
+  s.pauses_without_shell = 0;
+  ++s.shell_restarts;
+}
+
 
 void Machine::add_shell_link(std::string_view path, std::optional<std::string> target, uint32_t attributes) {
   auto l = lock(*state_);
@@ -97,6 +130,22 @@ void Machine::add_shell_link(std::string_view path, std::optional<std::string> t
   const uint64_t size = bytes.size();
   set_file_contents(path, std::move(bytes));
   add_file(path, size, attributes);
+}
+
+void Machine::set_shell_restart(std::optional<uint32_t> pauses) {
+  auto l = lock(*state_);
+  state_->shell_restart_pauses = pauses;
+  state_->pauses_without_shell = 0;
+}
+
+uint32_t Machine::shell_restarts() const {
+  auto l = lock(*state_);
+  return state_->shell_restarts;
+}
+
+uint32_t Machine::association_notices() const {
+  auto l = lock(*state_);
+  return state_->association_notices;
 }
 
 }  // namespace zv::sim
@@ -167,6 +216,13 @@ uint32_t shell_link_get_path(const ComObject& link, uint32_t capacity, uint32_t 
   if (nul != Wide::npos) text.resize(nul);
   out = std::move(text);
   return err::success;
+}
+
+void shell_change_notify(uint32_t event, uint32_t flags) {
+  sim::Installed s("shell_change_notify");
+  (void)flags;
+  if (event == shell::shcne_assocchanged) ++s->association_notices;
+  s->log(sim::Call::ChangeNotify, sim::hex_event(event));
 }
 
 }  // namespace zv::sys

@@ -16,6 +16,20 @@
 
 #include "os/sim/machine.h"
 #include "os/sys.h"
+#include "os/sys_captured.h"
+#include "os/sys_child.h"
+#include "os/sys_com.h"
+#include "os/sys_credentials.h"
+#include "os/sys_environment.h"
+#include "os/sys_errors.h"
+#include "os/sys_files.h"
+#include "os/sys_processes.h"
+#include "os/sys_registry.h"
+#include "os/sys_security.h"
+#include "os/sys_shell.h"
+#include "os/sys_startup.h"
+#include "os/sys_time.h"
+#include "os/sys_wmi.h"
 
 namespace zv::sim {
 
@@ -317,10 +331,10 @@ struct Machine::State {
     std::string path;            // the link file as loaded (the GetLinkPath subject)
   };
   std::map<uintptr_t, ShellLinkObject> shell_links;
-  // ---- Explorer and folder names ----
-  // Windows starting its shell again by itself: after this many pauses
-  // (sys::pause_for_shell) with no "explorer.exe" running but one ended, a
-  // new one runs; absent: the shell never comes back by itself.
+  // ---- Explorer ----
+  // Windows starting its shell again by itself: after this many sleeps
+  // (sys::sleep_ms) with no "explorer.exe" running but one ended, a new one
+  // runs; absent: the shell never comes back by itself.
   std::optional<uint32_t> shell_restart_pauses;
   uint32_t pauses_without_shell = 0;  // counted since the shell was last seen
   uint32_t shell_restarts = 0;
@@ -371,6 +385,15 @@ uint32_t launch_child(Machine::State& s, const sys::ChildSpec& child_spec, bool 
 
 // Calls the script's on_start with the arguments of the command line.
 void run_on_start(const ToolScript& tool, WideView command_line);
+
+// Makes every scheduled change of the started programs that is due by now,
+// in time order (child.cpp). A change may start programs and so schedule
+// more.
+void apply_due_changes(Machine::State& s);
+
+// Windows's own restart of its shell, when it is due at this sleep
+// (shell.cpp).
+void restart_shell_if_due(Machine::State& s);
 ParsedPath parse_path_or_die(std::string_view path);
 struct Resolved {
   uint32_t error = 0;
@@ -384,8 +407,5 @@ std::string path_text(char drive, const std::vector<Wide>& parts);
 
 // Fault subjects as the scenario writes them, normalised like the calls'.
 std::string normalise_subject(Call call, std::string_view subject);
-
-// Messages (messages.cpp).
-std::optional<std::string> builtin_message(uint32_t code);
 
 }  // namespace zv::sim

@@ -1,63 +1,14 @@
-// COM and WMI primitives: apartment and security set-up, the WMI locator and
-// connection, the proxy blanket, and one property of a WMI object as text.
+// COM set-up: the calling thread's apartment, the process's security, and
+// the release of the seam's COM objects.
 #include "os/win32/com_support.h"  // first: windows.h before the other system headers
 
 #include <objbase.h>
-#include <oleauto.h>
-#include <propidl.h>
-#include <propvarutil.h>
-#include <wbemcli.h>
 
-// Exported by propsys.dll (and in MinGW's import library) but not declared by
-// MinGW's propvarutil.h.
-extern "C" {
-HRESULT WINAPI VariantToPropVariant(const VARIANT* var, PROPVARIANT* prop);
-HRESULT WINAPI PropVariantToBSTR(REFPROPVARIANT prop, BSTR* out);
-}
+#include "os/sys_com.h"
 
 namespace zv::sys {
 
-namespace {
-
-using win::as;
-using win::Bstr;
 using win::hr;
-
-// Wine's propsys exports VariantToPropVariant and PropVariantToBSTR only as
-// stubs that abort the process. Under Wine the VARIANT is copied into the
-// PROPVARIANT instead (the two share their layout for every type a WMI
-// property has: numbers, BOOL, BSTR, SAFEARRAYs), and the text comes from
-// PropVariantToStringAlloc, which Wine implements.
-bool running_on_wine() {
-  static const bool wine = [] {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-  }();
-  return wine;
-}
-
-HRESULT variant_to_propvariant(const VARIANT& value, PROPVARIANT& prop) {
-  if (!running_on_wine()) return VariantToPropVariant(&value, &prop);
-  static_assert(sizeof(VARIANT) == sizeof(PROPVARIANT));
-  return PropVariantCopy(&prop, reinterpret_cast<const PROPVARIANT*>(&value));
-}
-
-HRESULT propvariant_to_text(const PROPVARIANT& prop, Wide& out) {
-  if (!running_on_wine()) {
-    BSTR text = nullptr;
-    HRESULT h = PropVariantToBSTR(prop, &text);
-    if (SUCCEEDED(h)) out = text != nullptr ? win::from_wstr(text, SysStringLen(text)) : Wide();
-    SysFreeString(text);
-    return h;
-  }
-  wchar_t* text = nullptr;
-  HRESULT h = PropVariantToStringAlloc(prop, &text);
-  if (SUCCEEDED(h)) out = text != nullptr ? win::from_wstr(text) : Wide();
-  CoTaskMemFree(text);
-  return h;
-}
-
-}  // namespace
 
 void com_release(uintptr_t object) { reinterpret_cast<IUnknown*>(object)->Release(); }
 
@@ -66,54 +17,6 @@ uint32_t co_initialize_mta() { return hr(CoInitializeEx(nullptr, COINIT_MULTITHR
 uint32_t co_initialize_security() {
   return hr(CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT,
                                  RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr));
-}
-
-uint32_t create_wbem_locator(ComObject& locator) {
-  locator.reset();
-  IWbemLocator* object = nullptr;
-  HRESULT h = CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
-                               reinterpret_cast<void**>(&object));
-  if (SUCCEEDED(h) && object != nullptr) locator = ComObject(win::to_value(object), true);
-  return hr(h);
-}
-
-uint32_t wbem_connect_server(const ComObject& locator, WideView ns, ComObject& services) {
-  services.reset();
-  Bstr name(ns);
-  if (name.get() == nullptr) return hr(E_OUTOFMEMORY);
-  IWbemServices* object = nullptr;
-  HRESULT h = as<IWbemLocator>(locator)->ConnectServer(name.get(), nullptr, nullptr, nullptr, 0x80,
-                                                       nullptr, nullptr, &object);
-  if (object != nullptr) {
-    if (SUCCEEDED(h)) {
-      services = ComObject(win::to_value(object), true);
-    } else {
-      object->Release();
-    }
-  }
-  return hr(h);
-}
-
-uint32_t set_wbem_proxy_blanket(const ComObject& services) {
-  return hr(CoSetProxyBlanket(as<IUnknown>(services), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
-                              RPC_C_AUTHN_LEVEL_CALL, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr,
-                              EOAC_NONE));
-}
-
-uint32_t wbem_get_property_text(const ComObject& object, WideView name, Wide& out) {
-  std::wstring n = win::wstr(name);
-  VARIANT value;
-  VariantInit(&value);
-  HRESULT h = as<IWbemClassObject>(object)->Get(n.c_str(), 0, &value, nullptr, nullptr);
-  if (SUCCEEDED(h)) {
-    PROPVARIANT prop;
-    PropVariantInit(&prop);
-    h = variant_to_propvariant(value, prop);
-    if (SUCCEEDED(h)) h = propvariant_to_text(prop, out);
-    PropVariantClear(&prop);
-  }
-  VariantClear(&value);
-  return SUCCEEDED(h) ? err::success : hr(h);
 }
 
 }  // namespace zv::sys

@@ -3,7 +3,7 @@
 
 #include <wincred.h>
 
-#include "os/sys_wmi.h"
+#include "os/sys_credentials.h"
 
 namespace zv::sys {
 

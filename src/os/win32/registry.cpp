@@ -1,6 +1,10 @@
-// Registry primitives: RegOpenKeyExW, RegQueryValueExW, the enumerations and
-// the deletions, always in the native view.
+// Registry primitives: RegOpenKeyExW, RegQueryValueExW, the enumerations,
+// the deletions and the text value write, always in the native view.
 #include "os/win32/win.h"
+
+#include <vector>
+
+#include "os/sys_registry.h"
 
 namespace zv::sys {
 
@@ -61,6 +65,15 @@ uint32_t reg_delete_key_ex(const RegKey& root, WideView path, uint32_t view, uin
 uint32_t reg_delete_tree(const RegKey& root, WideView path) {
   if (win::holds_nul(path)) return ERROR_INVALID_NAME;
   return static_cast<uint32_t>(RegDeleteTreeW(win::hkey(root), win::wstr(path).c_str()));
+}
+
+uint32_t reg_set_string_value(const RegKey& key, WideView name, WideView text) {
+  if (win::holds_nul(name) || win::holds_nul(text)) return ERROR_INVALID_NAME;
+  std::vector<wchar_t> data(text.begin(), text.end());
+  data.push_back(L'\0');
+  const auto bytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+  return static_cast<uint32_t>(RegSetValueExW(win::hkey(key), win::wstr(name).c_str(), 0, REG_SZ,
+                                              reinterpret_cast<const BYTE*>(data.data()), bytes));
 }
 
 }  // namespace zv::sys

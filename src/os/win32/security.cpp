@@ -54,15 +54,14 @@ uint32_t set_entries_in_acl(const ExplicitAccess& entry, AccessList& out) {
   ea.Trustee.TrusteeForm = TRUSTEE_IS_SID;
   ea.Trustee.TrusteeType = TRUSTEE_IS_UNKNOWN;
   ea.Trustee.ptstrName = reinterpret_cast<LPWSTR>(const_cast<uint8_t*>(entry.trustee.bytes.data()));
-  PACL acl = nullptr;
-  const DWORD rc = SetEntriesInAclW(1, &ea, nullptr, &acl);
+  // The list belongs to the system's local heap: its bytes (AclSize of them)
+  // are copied out and it is freed again.
+  win::LocalMemory<ACL> acl;
+  const DWORD rc = SetEntriesInAclW(1, &ea, nullptr, acl.put());
   if (rc != ERROR_SUCCESS) return rc;
-  if (acl == nullptr) return err::invalid_parameter;
-  // The list belongs to the system's local heap: copy its bytes (AclSize of
-  // them) out and release it with LocalFree right away.
-  const auto* bytes = reinterpret_cast<const uint8_t*>(acl);
-  out.bytes.assign(bytes, bytes + acl->AclSize);
-  LocalFree(acl);
+  if (acl.get() == nullptr) return err::invalid_parameter;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(acl.get());
+  out.bytes.assign(bytes, bytes + acl.get()->AclSize);
   return err::success;
 }
 

@@ -1,5 +1,5 @@
-// Shell-link primitives: the shell's link object, loading a .lnk file and
-// reading its target path.
+// Shell primitives: the shell's link object, loading a .lnk file and reading
+// its target path; the notice that file associations changed.
 #include "os/win32/com_support.h"  // first: windows.h before the other system headers
 
 #include <objbase.h>
@@ -17,30 +17,17 @@ using win::as;
 using win::hr;
 
 uint32_t create_shell_link(ComObject& link) {
-  link.reset();
-  IShellLinkW* object = nullptr;
-  HRESULT h = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                               reinterpret_cast<void**>(&object));
-  if (object != nullptr) {
-    if (SUCCEEDED(h)) {
-      link = ComObject(win::to_value(object), true);
-    } else {
-      object->Release();
-    }
-  }
-  return hr(h);
+  return win::create_instance<IShellLinkW>(CLSID_ShellLink, IID_IShellLinkW, link);
 }
 
 uint32_t shell_link_load(const ComObject& link, WideView path) {
   if (win::holds_nul(path)) return static_cast<uint32_t>(HRESULT_FROM_WIN32(ERROR_INVALID_NAME));
   if (!link) return shell::e_invalidarg;
-  IPersistFile* file = nullptr;
-  HRESULT h = as<IShellLinkW>(link)->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-  if (FAILED(h) || file == nullptr) return hr(FAILED(h) ? h : E_NOINTERFACE);
+  win::ComPtr<IPersistFile> file;
+  const HRESULT h = as<IShellLinkW>(link)->QueryInterface(IID_IPersistFile, file.put_void());
+  if (FAILED(h) || !file) return hr(FAILED(h) ? h : E_NOINTERFACE);
   const std::wstring name = win::wstr(path);
-  h = file->Load(name.c_str(), STGM_READ);
-  file->Release();
-  return hr(h);
+  return hr(file->Load(name.c_str(), STGM_READ));
 }
 
 uint32_t shell_link_get_path(const ComObject& link, uint32_t capacity, uint32_t flags, Wide& out) {
@@ -52,6 +39,10 @@ uint32_t shell_link_get_path(const ComObject& link, uint32_t capacity, uint32_t 
   while (length < buffer.size() && buffer[length] != L'\0') ++length;
   out = win::from_wstr(buffer.data(), length);
   return hr(h);
+}
+
+void shell_change_notify(uint32_t event, uint32_t flags) {
+  SHChangeNotify(static_cast<LONG>(event), flags, nullptr, nullptr);
 }
 
 }  // namespace zv::sys

@@ -4,15 +4,17 @@
 
 #include <shellapi.h>
 
+#include "os/sys_startup.h"
+
 namespace zv::sys {
 
 std::vector<Wide> command_line_arguments() {
   std::vector<Wide> args;
   int count = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (argv == nullptr) return args;
-  for (int i = 0; i < count; ++i) args.push_back(win::from_wstr(argv[i]));
-  LocalFree(argv);
+  win::LocalMemory<LPWSTR> argv;
+  *argv.put() = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (argv.get() == nullptr) return args;
+  for (int i = 0; i < count; ++i) args.push_back(win::from_wstr(argv.get()[i]));
   return args;
 }
 

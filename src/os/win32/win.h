@@ -1,5 +1,7 @@
 // Shared helpers of the Win32 implementation of the seam: text and handle
-// conversions between the seam's own types and the Win32 ones.
+// conversions between the seam's own types and the Win32 ones, and the owners
+// of what a primitive holds only for the length of its call (kernel handles,
+// LocalAlloc memory, COM interfaces), released on every way out.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -11,6 +13,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "os/sys.h"
 
@@ -52,5 +55,82 @@ inline HKEY hkey(const RegKey& key) {
 inline HANDLE handle(const Handle& h) { return reinterpret_cast<HANDLE>(h.value()); }
 
 inline uintptr_t to_value(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+// A kernel handle held by a primitive, closed when it goes out of scope
+// unless handed on. Both null and INVALID_HANDLE_VALUE mean "none", as the
+// calls that make handles use either.
+class KernelHandle {
+ public:
+  KernelHandle() = default;
+  explicit KernelHandle(HANDLE h) : value_(h) {}
+  KernelHandle(const KernelHandle&) = delete;
+  KernelHandle& operator=(const KernelHandle&) = delete;
+  ~KernelHandle() { reset(); }
+  // For a call that writes a new handle: the old one is closed first.
+  HANDLE* put() {
+    reset();
+    return &value_;
+  }
+  HANDLE get() const { return value_; }
+  bool valid() const { return value_ != nullptr && value_ != INVALID_HANDLE_VALUE; }
+  // The handle as the seam's own owning type.
+  Handle to_owned() {
+    HANDLE h = std::exchange(value_, nullptr);
+    return Handle(to_value(h), true);
+  }
+  void reset() {
+    if (valid()) CloseHandle(value_);
+    value_ = nullptr;
+  }
+
+ private:
+  HANDLE value_ = nullptr;
+};
+
+// Memory the system allocated with LocalAlloc for the caller (a message text,
+// a SID string, an access list, an argument vector), freed with LocalFree.
+template <class T>
+class LocalMemory {
+ public:
+  LocalMemory() = default;
+  LocalMemory(const LocalMemory&) = delete;
+  LocalMemory& operator=(const LocalMemory&) = delete;
+  ~LocalMemory() {
+    if (value_ != nullptr) LocalFree(value_);
+  }
+  T** put() { return &value_; }
+  T* get() const { return value_; }
+
+ private:
+  T* value_ = nullptr;
+};
+
+// A COM interface pointer, released when it goes out of scope unless handed
+// on to the seam's ComObject.
+template <class T>
+class ComPtr {
+ public:
+  ComPtr() = default;
+  ComPtr(const ComPtr&) = delete;
+  ComPtr& operator=(const ComPtr&) = delete;
+  ~ComPtr() { reset(); }
+  // For a call that writes a new interface pointer.
+  T** put() {
+    reset();
+    return &value_;
+  }
+  void** put_void() { return reinterpret_cast<void**>(put()); }
+  T* get() const { return value_; }
+  T* operator->() const { return value_; }
+  explicit operator bool() const { return value_ != nullptr; }
+  // The interface as the seam's own owning type.
+  ComObject to_owned() { return ComObject(to_value(std::exchange(value_, nullptr)), true); }
+  void reset() {
+    if (value_ != nullptr) std::exchange(value_, nullptr)->Release();
+  }
+
+ private:
+  T* value_ = nullptr;
+};
 
 }  // namespace zv::sys::win

@@ -1,7 +1,6 @@
 // Fills a Wine prefix with the file part of a scenario machine: folders,
-// files of their sizes (program files with their headers; the stand-in
-// uninstaller for "uninstaller" files), attributes, and shell links made by
-// the system's own shell-link object.
+// files of their sizes (program files with their headers), attributes, and
+// shell links made by the system's own shell-link object.
 //
 //   zvscenario.exe fill <files.txt>
 // Exit code 0, or 1 with the reason on standard error.
@@ -60,28 +59,6 @@ bool make_file(const FileListEntry& entry) {
   return ok;
 }
 
-// The stand-in uninstaller beside this tool, copied to the entry's path and
-// grown with zeros to the listed size (it must not be larger).
-bool make_uninstaller(const FileListEntry& entry) {
-  wchar_t own[MAX_PATH * 4] = {};
-  const DWORD n = GetModuleFileNameW(nullptr, own, MAX_PATH * 4);
-  std::wstring stand_in(own, n);
-  stand_in = stand_in.substr(0, stand_in.rfind(L'\\') + 1) + L"zvuninstaller.exe";
-  if (!CopyFileW(stand_in.c_str(), wide(entry.path).c_str(), FALSE)) return false;
-  HANDLE h = CreateFileW(wide(entry.path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER current{};
-  LARGE_INTEGER size;
-  size.QuadPart = static_cast<LONGLONG>(entry.size);
-  bool ok = GetFileSizeEx(h, &current) && current.QuadPart <= size.QuadPart;
-  if (!ok) std::fprintf(stderr, "%s: the stand-in uninstaller is larger than %llu bytes\n", entry.path.c_str(),
-                        static_cast<unsigned long long>(entry.size));
-  ok = ok && SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h);
-  CloseHandle(h);
-  return ok;
-}
-
 bool make_link(const FileListEntry& entry) {
   IShellLinkW* link = nullptr;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
@@ -121,7 +98,7 @@ int fill(const char* list_path) {
     switch (entry.kind) {
       case FileListEntry::Kind::Folder: ok = make_folders(entry.path); break;
       case FileListEntry::Kind::File:
-        ok = make_folders(parent_of(entry.path)) && (entry.uninstaller ? make_uninstaller(entry) : make_file(entry));
+        ok = make_folders(parent_of(entry.path)) && make_file(entry);
         break;
       case FileListEntry::Kind::Link: ok = make_folders(parent_of(entry.path)) && make_link(entry); break;
     }

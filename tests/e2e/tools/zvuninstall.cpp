@@ -1,11 +1,12 @@
-// A stand-in for a product's Microsoft uninstaller in the end-to-end prefixes:
-// the test puts it at the path of the uninstall program the scenario's
-// Uninstall entries name (OfficeClickToRun.exe, the Office Setup Controller's
-// setup.exe). Started, it does what tests/scenarios/<name>/uninstallers.txt
-// (copied to C:\zv\uninstallers.txt) says the runs of its path whose text its
-// command line holds remove: the keys and files of the product, as a real
-// removal leaves the machine. Exit code 0, like a removal that worked; 1 when
-// the file cannot be read. Every call is appended to C:\zv\tools.log.
+// The stand-in of a scenario's uninstall programs in the end-to-end prefixes:
+// the test puts it at the path of each program that
+// tests/scenarios/<name>/uninstallers.txt names (OfficeClickToRun.exe, the
+// Office Setup Controller's setup.exe, another vendor's uninstaller). Started,
+// it does what that file (copied to C:\zv\uninstallers.txt) says the runs of
+// its path whose text its command line holds remove: the keys and files of
+// the product, as a real removal leaves the machine. Exit code 0, like a
+// removal that worked; 1 when the file cannot be read. Every call is appended
+// to C:\zv\tools.log.
 #include <windows.h>
 
 #include <cstdio>
@@ -68,6 +69,8 @@ void remove_path(const std::wstring& path) {
 
 int wmain(int argc, wchar_t** argv) {
   log_call(L"uninstaller", argc, argv);
+  // A test that wants to see the program wait for the uninstaller holds it.
+  wait_while_held(L"C:\\zv\\uninstaller.hold");
   FILE* in = _wfopen(L"C:\\zv\\uninstallers.txt", L"rb");
   if (!in) return 1;
   std::string text;

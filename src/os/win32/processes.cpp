@@ -1,16 +1,15 @@
-// Process primitives: the snapshot walk, opening, ending and waiting for a
-// process, its token user, and starting a child.
+// Process primitives: the program's own process, the snapshot walk, opening,
+// ending and waiting for a process, its image path and its token user.
 #include "os/win32/win.h"  // first: windows.h before the other system headers
 
 #include <sddl.h>
 #include <tlhelp32.h>
 
-#include "os/win32/attribute_list.h"
-
 #include <algorithm>
 #include <iterator>
 #include <vector>
 
+#include "os/sys_processes.h"
 
 namespace zv::sys {
 
@@ -49,9 +48,9 @@ uint32_t process_id_to_session_id(uint32_t pid, uint32_t& session) {
 
 uint32_t create_process_snapshot(Handle& out) {
   out.reset();
-  HANDLE h = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (h == INVALID_HANDLE_VALUE) return GetLastError();
-  out = Handle(win::to_value(h), true);
+  win::KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot.valid()) return GetLastError();
+  out = snapshot.to_owned();
   return err::success;
 }
 
@@ -90,6 +89,14 @@ uint32_t get_exit_code_process(const Handle& process, uint32_t& code) {
   return err::success;
 }
 
+uint32_t query_full_process_image_name(const Handle& process, Wide& path) {
+  std::vector<wchar_t> buffer(image_name_units);
+  DWORD size = image_name_units;
+  if (!QueryFullProcessImageNameW(win::handle(process), 0, buffer.data(), &size)) return GetLastError();
+  path = win::from_wstr(buffer.data(), size);
+  return err::success;
+}
+
 uint32_t open_process_token(const Handle& process, uint32_t access, Handle& out) {
   out.reset();
   HANDLE token = nullptr;
@@ -118,75 +125,9 @@ uint32_t convert_sid_to_string_sid(const SecurityId& sid, Wide& out) {
   std::copy(sid.bytes.begin(), sid.bytes.end(), reinterpret_cast<uint8_t*>(copy.data()));
   PSID psid = copy.data();
   if (!IsValidSid(psid) || GetLengthSid(psid) > sid.bytes.size()) return ERROR_INVALID_SID;
-  wchar_t* text = nullptr;
-  if (!ConvertSidToStringSidW(psid, &text)) return GetLastError();
-  out = win::from_wstr(text);
-  LocalFree(text);
-  return err::success;
-}
-
-uint32_t create_process(const ChildSpec& child_spec, Handle& process) {
-  process.reset();
-  if (win::holds_nul(child_spec.program) || win::holds_nul(child_spec.command_line)) return ERROR_INVALID_NAME;
-  std::wstring program = win::wstr(child_spec.program);
-  std::vector<wchar_t> command_line(child_spec.command_line.begin(), child_spec.command_line.end());
-  command_line.push_back(L'\0');
-
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  HANDLE null_device = INVALID_HANDLE_VALUE;
-  const bool redirect = child_spec.stdin_null || child_spec.output_null;
-  if (redirect) {
-    SECURITY_ATTRIBUTES sa{};
-    sa.nLength = sizeof sa;
-    sa.bInheritHandle = TRUE;
-    null_device = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              &sa, OPEN_EXISTING, 0, nullptr);
-    if (null_device == INVALID_HANDLE_VALUE) return GetLastError();
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = child_spec.stdin_null ? null_device : GetStdHandle(STD_INPUT_HANDLE);
-    si.hStdOutput = child_spec.output_null ? null_device : GetStdHandle(STD_OUTPUT_HANDLE);
-    si.hStdError = child_spec.output_null ? null_device : GetStdHandle(STD_ERROR_HANDLE);
-  }
-
-  // A redirected child inherits its standard handles and nothing else of
-  // this process (another thread's pipe, say).
-  STARTUPINFOEXW six{};
-  six.StartupInfo = si;
-  six.StartupInfo.cb = sizeof six;
-  DWORD flags = child_spec.creation_flags;
-  std::vector<HANDLE> inherited;
-  win::AttributeList attributes(1);
-  if (redirect) {
-    for (HANDLE h : {si.hStdInput, si.hStdOutput, si.hStdError}) {
-      DWORD info = 0;
-      if (h != nullptr && h != INVALID_HANDLE_VALUE && GetHandleInformation(h, &info) &&
-          (info & HANDLE_FLAG_INHERIT) != 0 && std::find(inherited.begin(), inherited.end(), h) == inherited.end()) {
-        inherited.push_back(h);
-      }
-    }
-    if (attributes.get() == nullptr) {
-      CloseHandle(null_device);
-      return attributes.error();
-    }
-    if (!UpdateProcThreadAttribute(attributes.get(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
-                                   inherited.size() * sizeof(HANDLE), nullptr, nullptr)) {
-      uint32_t rc = GetLastError();
-      CloseHandle(null_device);
-      return rc;
-    }
-    six.lpAttributeList = attributes.get();
-    flags |= EXTENDED_STARTUPINFO_PRESENT;
-  }
-
-  PROCESS_INFORMATION pi{};
-  BOOL ok = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr,
-                           redirect ? TRUE : FALSE, flags, nullptr, nullptr, &six.StartupInfo, &pi);
-  uint32_t rc = ok ? err::success : GetLastError();
-  if (null_device != INVALID_HANDLE_VALUE) CloseHandle(null_device);
-  if (!ok) return rc;
-  CloseHandle(pi.hThread);
-  process = Handle(win::to_value(pi.hProcess), true);
+  win::LocalMemory<wchar_t> text;
+  if (!ConvertSidToStringSidW(psid, text.put())) return GetLastError();
+  out = win::from_wstr(text.get());
   return err::success;
 }
 

@@ -1,8 +1,12 @@
-// The English system message texts of the simulation (FormatMessageW from
-// the system table), with the trailing line break the system includes.
+// The simulated error descriptions: the English system message texts
+// (FormatMessageW from the system table, with the trailing line break the
+// system includes), texts a test gives, and the description a failing COM
+// call leaves for its thread.
 #include <map>
 
 #include "os/sim/state.h"
+#include "os/sys_errors.h"
+#include "text/utf.h"
 
 namespace zv::sim {
 
@@ -66,8 +70,7 @@ const std::map<uint32_t, const char*>& table() {
 constexpr uint32_t kFacilityWin32Mask = 0xFFFF0000u;
 constexpr uint32_t kFacilityWin32 = 0x80070000u;
 
-}  // namespace
-
+// The built-in text of a code, with its trailing line break.
 std::optional<std::string> builtin_message(uint32_t code) {
   const auto& texts = table();
   auto it = texts.find(code);
@@ -79,4 +82,35 @@ std::optional<std::string> builtin_message(uint32_t code) {
   return std::string(it->second) + "\r\n";
 }
 
+}  // namespace
+
+void Machine::set_message(uint32_t code, std::string text) {
+  auto l = lock(*state_);
+  state_->messages[code] = std::move(text);
+}
+
 }  // namespace zv::sim
+
+namespace zv::sys {
+
+using sim::Installed;
+
+std::optional<Wide> format_system_message(uint32_t code) {
+  Installed s("format_system_message");
+  if (auto it = s->messages.find(code); it != s->messages.end()) {
+    return wide_from_wtf8(it->second);
+  }
+  if (auto text = sim::builtin_message(code)) return wide_from_wtf8(*text);
+  return std::nullopt;
+}
+
+std::optional<Wide> take_com_error_description() {
+  Installed s("take_com_error_description");
+  auto it = s->com_errors.find(std::this_thread::get_id());
+  if (it == s->com_errors.end()) return std::nullopt;
+  Wide text = wide_from_wtf8(it->second);
+  s->com_errors.erase(it);
+  return text;
+}
+
+}  // namespace zv::sys

@@ -1,5 +1,5 @@
-// Simulated WMI queries, their rows and method calls, and the children whose
-// standard output the program reads through a pipe.
+// Simulated WMI: the locator, the "root\cimv2" services, WMI objects with
+// properties, queries, their rows and method calls.
 #include <algorithm>
 #include <cctype>
 
@@ -17,8 +17,12 @@ constexpr uint32_t kWbemENotFound = 0x80041002u;
 constexpr uint32_t kWbemEInvalidClass = 0x80041010u;
 constexpr uint32_t kWbemEInvalidQuery = 0x80041017u;
 constexpr uint32_t kWbemEInvalidMethod = 0x8004102Eu;
-constexpr uint64_t kNsPerMs = 1'000'000;
-constexpr size_t kPipeBufferBytes = 4096;
+constexpr uint32_t kCoENotInitialized = 0x800401F0u;
+constexpr uint32_t kWbemEInvalidNamespace = 0x8004100Eu;
+
+bool is_cimv2(std::string_view ns) {
+  return same_name(ns, "root\\cimv2") || same_name(ns, "\\\\.\\root\\cimv2");
+}
 
 // ---- The part of WQL the simulation understands ------------------------------
 
@@ -178,24 +182,6 @@ std::optional<std::string> object_path(const WmiObject& object) {
   return std::nullopt;
 }
 
-// Faults of the calls of this file: like State::fault, and a COM call's fault
-// leaves its description (or none) for the thread.
-std::optional<uint32_t> com_fault(Machine::State& s, Call call, std::string_view subject) {
-  for (auto& f : s.faults) {
-    if (f.fault.call != call) continue;
-    if (f.fault.times != 0 && f.fired >= f.fault.times) continue;
-    if (!f.fault.subject.empty() && !same_name(f.fault.subject, subject)) continue;
-    ++f.fired;
-    if (f.fault.com_description) {
-      s.com_errors[std::this_thread::get_id()] = *f.fault.com_description;
-    } else {
-      s.com_errors.erase(std::this_thread::get_id());
-    }
-    return f.fault.code;
-  }
-  return std::nullopt;
-}
-
 // A plain failure leaves no error object behind.
 uint32_t plain_failure(Machine::State& s, uint32_t hr) {
   s.com_errors.erase(std::this_thread::get_id());
@@ -209,6 +195,18 @@ bool is_services(Machine::State& s, const sys::ComObject& object) {
 }  // namespace
 
 // ---- Machine API ---------------------------------------------------------------
+
+void Machine::set_wmi_available(bool up) {
+  auto l = lock(*state_);
+  state_->wmi_available = up;
+}
+
+sys::ComObject Machine::add_wmi_object(std::string_view class_name,
+                                       std::map<std::string, std::string> properties) {
+  auto l = lock(*state_);
+  state_->wmi_objects.push_back({std::string(class_name), std::move(properties)});
+  return sys::ComObject(state_->add_handle(ComWmiRef{state_->wmi_objects.size() - 1}), true);
+}
 
 void Machine::add_wmi_class(std::string_view class_name) {
   auto l = lock(*state_);
@@ -238,56 +236,53 @@ namespace zv::sys {
 
 using sim::Installed;
 
-uint32_t create_process_captured(const ChildSpec& child_spec, Handle& process, Handle& output) {
-  Installed s("create_process_captured");
-  process.reset();
-  output.reset();
-  sim::Machine::State::OutputPipe pipe{};
-  sim::LaunchedChild child;
-  auto prepare = [&](sim::Process& process_entry) {
-    pipe.pid = process_entry.pid;
-    pipe.program = process_entry.image_path;
-    pipe.unread = child.tool.output;  // the script is known before the process is added
-    if (process_entry.end_ns && pipe.unread.size() > sim::kPipeBufferBytes) {
-      pipe.held_end_ns = process_entry.end_ns;  // the child blocks on its full pipe
-      process_entry.end_ns.reset();
-    }
-  };
-  if (uint32_t rc = sim::launch_child(*s, child_spec, false, prepare, child); rc != err::success) return rc;
-  process = Handle(s->add_handle(sim::ProcessHandle{child.pid, 0x1FFFFF}), true);
-  const uintptr_t read_end = s->add_handle(sim::FileHandle{child.path + " (standard output)", {}, 0, nullptr, 0});
-  s->output_pipes[read_end] = std::move(pipe);
-  output = Handle(read_end, true);
-  sim::run_on_start(child.tool, child_spec.command_line);
+uint32_t create_wbem_locator(ComObject& locator) {
+  Installed s("create_wbem_locator");
+  locator.reset();
+  if (auto code = s->fault(sim::Call::CreateLocator, "")) return *code;
+  if (s->com_threads.count(std::this_thread::get_id()) == 0) return sim::kCoENotInitialized;
+  locator = ComObject(s->add_handle(sim::ComLocator{}), true);
   return err::success;
 }
 
-uint32_t read_pipe(const Handle& pipe, uint8_t* data, uint32_t size, uint32_t& read) {
-  Installed s("read_pipe");
-  read = 0;
-  auto it = s->output_pipes.find(pipe.value());
-  if (it == s->output_pipes.end() || s->handle<sim::FileHandle>(pipe.value()) == nullptr) {
-    return err::invalid_handle;
+uint32_t wbem_connect_server(const ComObject& locator, WideView ns, ComObject& services) {
+  Installed s("wbem_connect_server");
+  services.reset();
+  if (s->handle<sim::ComLocator>(locator.value()) == nullptr) return sim::kEInvalidArg;
+  const std::string name = wtf8_from_wide(ns);
+  if (auto code = s->fault(sim::Call::ConnectServer, name)) return *code;
+  if (!s->wmi_available) {
+    s->com_errors.erase(std::this_thread::get_id());
+    return sim::kRpcServerUnavailable;
   }
-  sim::Machine::State::OutputPipe& p = it->second;
-  if (auto code = s->fault(sim::Call::ReadPipe, p.program)) return *code;
-  sim::Process* child = s->process(p.pid);
-  if (!p.unread.empty()) {
-    const size_t n = std::min<size_t>(size, p.unread.size());
-    std::copy_n(p.unread.begin(), n, data);
-    p.unread.erase(0, n);
-    read = static_cast<uint32_t>(n);
-    // Room in the pipe again: the child writes the rest and goes on.
-    if (p.held_end_ns && p.unread.size() <= sim::kPipeBufferBytes && child != nullptr && !child->ended) {
-      child->end_ns = std::max(*p.held_end_ns, s->now_ns);
-      p.held_end_ns.reset();
+  if (!sim::is_cimv2(name)) {
+    s->com_errors.erase(std::this_thread::get_id());
+    return sim::kWbemEInvalidNamespace;
+  }
+  services = ComObject(s->add_handle(sim::ComServices{}), true);
+  return err::success;
+}
+
+uint32_t set_wbem_proxy_blanket(const ComObject& services) {
+  Installed s("set_wbem_proxy_blanket");
+  if (s->handle<sim::ComServices>(services.value()) == nullptr) return sim::kEInvalidArg;
+  if (auto code = s->fault(sim::Call::SetProxyBlanket, "")) return *code;
+  return err::success;
+}
+
+uint32_t wbem_get_property_text(const ComObject& object, WideView name, Wide& out) {
+  Installed s("wbem_get_property_text");
+  const sim::ComWmiRef* ref = s->handle<sim::ComWmiRef>(object.value());
+  if (ref == nullptr) return sim::kEInvalidArg;
+  const std::string name8 = wtf8_from_wide(name);
+  if (auto code = s->fault(sim::Call::GetProperty, name8)) return *code;
+  for (const auto& [property, value] : s->wmi_objects[ref->object].properties) {
+    if (sim::same_name(property, name8)) {
+      out = wide_from_wtf8(value);
+      return err::success;
     }
-    return err::success;
   }
-  if (child == nullptr || child->ended) return err_broken_pipe;
-  if (!child->end_ns) sim::fatal("read_pipe: an endless read from a child that never ends");
-  s->advance_ns(*child->end_ns - s->now_ns);
-  return err_broken_pipe;
+  return sim::kWbemENotFound;
 }
 
 uint32_t wbem_exec_query(const ComObject& services, WideView query, uint32_t flags, ComObject& rows) {
@@ -296,7 +291,7 @@ uint32_t wbem_exec_query(const ComObject& services, WideView query, uint32_t fla
   (void)flags;  // every query of the simulation is answered at once
   if (!sim::is_services(*s, services)) return sim::kEInvalidArg;
   const std::string text = wtf8_from_wide(query);
-  if (auto code = sim::com_fault(*s, sim::Call::ExecQuery, text)) return *code;
+  if (auto code = s->fault(sim::Call::ExecQuery, text)) return *code;
   if (!s->wmi_available) return sim::plain_failure(*s, sim::kRpcServerUnavailable);
   auto tokens = sim::tokenize(text);
   std::optional<sim::Query> parsed;
@@ -324,7 +319,7 @@ uint32_t wbem_next(const ComObject& rows, uint32_t timeout_ms, ComObject& row, u
     return sim::kEInvalidArg;
   }
   sim::Machine::State::WmiRowSet& set = it->second;
-  if (auto code = sim::com_fault(*s, sim::Call::WmiNext, set.class_name)) return *code;
+  if (auto code = s->fault(sim::Call::WmiNext, set.class_name)) return *code;
   if (set.next >= set.objects.size()) return wmi::s_false;
   row = ComObject(s->add_handle(sim::ComWmiRef{set.objects[set.next++]}), true);
   returned = 1;
@@ -337,7 +332,7 @@ uint32_t wbem_exec_method(const ComObject& services, WideView object_path, WideV
   const std::string path = wtf8_from_wide(object_path);
   const std::string name = wtf8_from_wide(method);
   const std::string subject = path + " " + name;
-  if (auto code = sim::com_fault(*s, sim::Call::ExecMethod, subject)) return *code;
+  if (auto code = s->fault(sim::Call::ExecMethod, subject)) return *code;
   if (!s->wmi_available) return sim::plain_failure(*s, sim::kRpcServerUnavailable);
   for (sim::WmiObject& object : s->wmi_objects) {
     const auto own_path = sim::object_path(object);
