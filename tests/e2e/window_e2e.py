@@ -702,6 +702,7 @@ def test_road(build, scenario, target):
     procs = []
     try:
         reference.load(scenario)
+        wine_e2e.place_uninstallers(build, reference, scenario)
         procs += open_programs(reference)
         code, live = wine_e2e.run_live(reference, target)
         check(code == 0, "zvlive ended with %d:\n%s" % (code, live))
@@ -714,6 +715,7 @@ def test_road(build, scenario, target):
     try:
         prefix.create()
         prefix.load(scenario)
+        wine_e2e.place_uninstallers(build, prefix, scenario)
         procs += open_programs(prefix)
         open(prefix.unix(HOLD[single]), "w").close()
         before = prefix.snapshot()
