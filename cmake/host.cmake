@@ -27,7 +27,7 @@ add_library(zv_test_support STATIC ${ZV_TEST_SUPPORT})
 # Tests look at every floor, so they see all of src/.
 target_include_directories(zv_test_support PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/support)
 target_compile_options(zv_test_support PRIVATE ${ZV_WARNINGS})
-target_compile_definitions(zv_test_support PRIVATE ZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_compile_definitions(zv_test_support PRIVATE ZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZV_BINARY_DIR="${CMAKE_BINARY_DIR}")
 target_link_libraries(zv_test_support PUBLIC zv_app)
 
 file(GLOB ZV_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)

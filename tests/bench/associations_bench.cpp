@@ -1,21 +1,21 @@
 // Times the file-association step's dry run on a simulated machine with
 // 10,000 class keys in each hive (by default; a scale multiplies it) and
-// prints the figures, with the registry keys the step opened per class key.
+// prints the figures, with the seam calls the step made by kind, in all and
+// per key of the machine.
 //
-//   build/host/associations_bench [scale...]     (default scale: 1)
+//   build/bench/associations_bench [scale...]     (default scale: 1)
 //
 // Each hive gets classes of other programs, Office classes (one in ten) with
 // three verbs each, a class in twenty shared by Office and another program,
 // an extension key per five classes and Explorer choices for a thousand
-// extensions. The simulation hands out handle values in steps of 4 from one
-// counter, so the handles made during the run (keys, here) show as the
-// distance between a key opened before it and one opened after it.
+// extensions.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "call_counts.h"
 #include "engine/file_associations.h"
 #include "engine/run.h"
 #include "office/survey.h"
@@ -75,40 +75,35 @@ void build_machine(sim::Machine& m, int scale) {
   }
 }
 
-uintptr_t handle_mark() {
-  sys::RegKey key;
-  (void)sys::reg_open_key_ex(sys::predefined_key(sys::reg::hkey_local_machine), u"SOFTWARE", sys::reg::key_read, key);
-  return key.value();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<int> scales;
   for (int i = 1; i < argc; ++i) scales.push_back(std::atoi(argv[i]));
   if (scales.empty()) scales = {1};
-  std::printf("%-6s %-10s %12s %8s %10s %12s %14s\n", "scale", "target", "classes/hive", "items", "dry ms",
-              "keys opened", "opened/class");
+  std::printf("%-6s %-10s %12s %8s %8s %s\n", "scale", "target", "classes/hive", "items", "dry ms",
+              testing::call_header().c_str());
   for (int scale : scales) {
     sim::Machine machine;
     build_machine(machine, scale);
+    const sim::Machine::Census census = machine.census();
     sim::SimInstall install(machine);
     const MachineContext ctx = build_machine_context();
     const SurveyResult survey = survey_products(ctx);
     const std::atomic<bool> cancel{false};
     for (ProductFamily target : {ProductFamily::Everything, ProductFamily::Office}) {
       EngineContext engine{{}, ctx, survey, cancel, target, true, false};
-      const uintptr_t before = handle_mark();
+      machine.clear_call_counts();
       const auto start = Clock::now();
       (void)remove_file_associations(engine);
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-      const uintptr_t after = handle_mark();
+      const testing::CallKinds calls = testing::calls_of(machine);
       const size_t items = engine.journal.take().items.size();
-      const double opened = static_cast<double>((after - before) / 4 - 1);
-      const double classes = 2.0 * 10000 * scale;
-      std::printf("%-6d %-10s %12d %8zu %10.1f %12.0f %14.2f\n", scale,
-                  target == ProductFamily::Everything ? "Everything" : "Office", 10000 * scale, items, ms, opened,
-                  opened / classes);
+      std::printf("%-6d %-10s %12d %8zu %8.1f %s\n", scale,
+                  target == ProductFamily::Everything ? "Everything" : "Office", 10000 * scale, items, ms,
+                  testing::call_row(calls).c_str());
+      std::printf("%-6s %-10s %12s %8s %8s %s\n", "", "  per key", "", "", "",
+                  testing::call_row_per_unit(calls, census).c_str());
       if (!machine.changes().empty()) {
         std::printf("a dry run changed the machine\n");
         return 1;

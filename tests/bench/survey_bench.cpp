@@ -1,34 +1,53 @@
-// Times the product survey and a dry run of each target on large simulated
-// machines of growing size, and prints the figures with the cost per entry,
-// so that a cost that does not grow linearly shows at a glance.
+// Times the product survey and a dry run of each target on large realistic
+// simulated machines of growing size (scripts/large-machine.py), and prints
+// beside each time the seam calls it made by kind, in all and per key (the
+// registry's calls) or per file (the folder listings and attribute reads) of
+// the machine, so that a cost that does not grow linearly, or a key read
+// more often than once, shows at a glance. The counts are deterministic: they
+// are the measure; the times show what they cost here.
 //
-//   build/host/survey_bench [scale...]     (default scales: 1 2 4)
-// Scale 1 is 2,000 uninstall entries and 20,000 files below the Office folders.
+//   build/bench/survey_bench [scale...]     (default scales: 1 2 4)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "call_counts.h"
 #include "engine/run.h"
+#include "large_machine.h"
 #include "office/survey.h"
 #include "os/machine.h"
 #include "os/sim/machine.h"
-#include "large_machine.h"
 
 namespace {
 
 using namespace zv;
 using Clock = std::chrono::steady_clock;
 
+void ignore_event(void*, EngineEvent) {}
+
+// Runs `work`, then prints its time and calls.
 template <class F>
-double seconds(F&& f) {
-  auto start = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+void measure(sim::Machine& machine, const sim::Machine::Census& census, const char* name, F&& work) {
+  machine.clear_call_counts();
+  const auto start = Clock::now();
+  work();
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  const testing::CallKinds calls = testing::calls_of(machine);
+  std::printf("%-11s %9.1f %s\n", name, ms, testing::call_row(calls).c_str());
+  std::printf("%-11s %9s %s\n", "  per unit", "", testing::call_row_per_unit(calls, census).c_str());
 }
 
-void ignore_event(void*, EngineEvent) {}
+const char* target_name(ProductFamily target) {
+  switch (target) {
+    case ProductFamily::Office: return "office";
+    case ProductFamily::Visio: return "visio";
+    case ProductFamily::Project: return "project";
+    case ProductFamily::Everything: break;
+  }
+  return "everything";
+}
 
 }  // namespace
 
@@ -36,30 +55,31 @@ int main(int argc, char** argv) {
   std::vector<int> scales;
   for (int i = 1; i < argc; ++i) scales.push_back(std::atoi(argv[i]));
   if (scales.empty()) scales = {1, 2, 4};
-  std::printf("%-6s %8s %8s %12s %14s %12s %14s\n", "scale", "entries", "files", "survey ms", "survey us/ent",
-              "dry runs ms", "dry us/entry");
   for (int scale : scales) {
     sim::Machine machine;
     testing::build_large_machine(machine, scale);
+    const sim::Machine::Census census = machine.census();
+    std::printf("scale %d: %llu keys, %llu values, %llu files, %llu folders\n", scale,
+                static_cast<unsigned long long>(census.keys), static_cast<unsigned long long>(census.values),
+                static_cast<unsigned long long>(census.files), static_cast<unsigned long long>(census.folders));
+    std::printf("%-11s %9s %s\n", "run", "ms", testing::call_header().c_str());
     sim::SimInstall install(machine);
     const MachineContext ctx = build_machine_context();
     SurveyResult survey;
-    const double survey_s = seconds([&] { survey = survey_products(ctx); });
+    measure(machine, census, "survey", [&] { survey = survey_products(ctx); });
     const std::atomic<bool> cancel{false};
-    const double dry_s = seconds([&] {
-      for (ProductFamily target : {ProductFamily::Office, ProductFamily::Visio, ProductFamily::Project,
-                                   ProductFamily::Everything}) {
+    for (ProductFamily target :
+         {ProductFamily::Office, ProductFamily::Visio, ProductFamily::Project, ProductFamily::Everything}) {
+      measure(machine, census, target_name(target), [&] {
         EngineContext engine{{}, ctx, survey, cancel, target, true, false};
         run_engine(engine, nullptr, ignore_event);
-      }
-    });
-    const int entries = 2000 * scale;
-    std::printf("%-6d %8d %8d %12.2f %14.3f %12.2f %14.3f\n", scale, entries, 20000 * scale, survey_s * 1e3,
-                survey_s * 1e6 / entries, dry_s * 1e3, dry_s * 1e6 / entries);
+      });
+    }
     if (!machine.changes().empty()) {
       std::fprintf(stderr, "a dry run changed the machine\n");
       return 1;
     }
+    std::printf("\n");
   }
   return 0;
 }

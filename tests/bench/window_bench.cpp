@@ -1,11 +1,12 @@
-// Times the window on large simulated machines: from the window's opening
-// to the arrival of the fourth preview (the check thread's survey and four
-// dry runs, with the frames that take their messages in), and then the CPU
-// time of the application's frame with all four previews present, alone
-// and with the toolkit's frame around it.
+// Times the window on large realistic simulated machines
+// (scripts/large-machine.py): from the window's opening to the arrival of
+// the fourth preview (the check thread's survey and four dry runs, with the
+// frames that take their messages in), with the seam calls made meanwhile
+// (the window's fonts read with them) in all and per key or file of the
+// machine, and then the CPU time of the application's frame with all four
+// previews present, alone and with the toolkit's frame around it.
 //
 //   build/bench/window_bench [scale...]     (default scales: 1 4)
-// Scale 1 is 2,000 uninstall entries and 20,000 files below the Office folders.
 #include <time.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "call_counts.h"
 #include "gui/app.h"
 #include "gui/headless/twin.h"
 #include "large_machine.h"
@@ -60,6 +62,8 @@ int main(int argc, char** argv) {
     sim::Machine machine;
     testing::build_large_machine(machine, scale);
     testing::add_windows_fonts(machine);
+    const sim::Machine::Census census = machine.census();
+    machine.clear_call_counts();
     sim::SimInstall install(machine);
     testing::WorkerThreads threads;
     gui::HeadlessWindow window({});
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
     });
     const double open_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     threads.wait_idle();
+    const testing::CallKinds calls = testing::calls_of(machine);
     if (!arrived) {
       std::fprintf(stderr, "the previews did not arrive\n");
       return 1;
@@ -97,6 +102,10 @@ int main(int argc, char** argv) {
     const double whole = thread_cpu_seconds() - whole_start;
     std::printf("%-6d %8d %12zu %12.1f %16.2f %16.2f\n", scale, 2000 * scale, items, open_ms,
                 timed->cpu_seconds * 1e6 / kFrames, whole * 1e6 / kFrames);
+    std::printf("  calls of the opening and the check (%llu keys, %llu files)\n  %s\n  %s\n  %s\n",
+                static_cast<unsigned long long>(census.keys), static_cast<unsigned long long>(census.files),
+                testing::call_header().c_str(), testing::call_row(calls).c_str(),
+                testing::call_row_per_unit(calls, census).c_str());
     if (!machine.changes().empty()) {
       std::fprintf(stderr, "the check changed the machine\n");
       return 1;

@@ -1,45 +1,53 @@
 #include "large_machine.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include "scenario.h"
 
 namespace zv::testing {
 
 namespace {
-constexpr const char* kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+// The modification time of a file; 0 when it is missing.
+long long modified(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_mtime) : 0;
+}
+
+void load(sim::Machine& m, const std::string& path, std::string (*apply)(sim::Machine&, std::string_view)) {
+  const std::string error = apply(m, read_test_file(path));
+  if (!error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    std::abort();
+  }
+}
+
 }  // namespace
 
+std::string large_machine_dir(int scale) {
+  const std::string dir = std::string(ZV_BINARY_DIR) + "/large-machine/scale-" + std::to_string(scale);
+  const std::string script = std::string(ZV_SOURCE_DIR) + "/scripts/large-machine.py";
+  // Laid out again when the script changed since.
+  if (modified(dir + "/files.txt") < modified(script)) {
+    const std::string command = "python3 '" + script + "' --scale " + std::to_string(scale) + " '" + dir + "'";
+    if (std::system(command.c_str()) != 0 || modified(dir + "/files.txt") == 0) {
+      std::fprintf(stderr, "could not lay out the large machine: %s\n", command.c_str());
+      std::abort();
+    }
+  }
+  return dir;
+}
+
 void build_large_machine(sim::Machine& m, int scale) {
-  m.set_env("ProgramW6432", "C:\\Program Files");
-  m.set_env("ProgramFiles", "C:\\Program Files");
-  m.set_env("ProgramFiles(x86)", "C:\\Program Files (x86)");
-  m.set_env("SystemRoot", "C:\\Windows");
-  m.set_string(sim::Root::LocalMachine, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "CurrentBuildNumber",
-               "19045");
-  const std::string c2r = "\"C:\\Program Files\\Common Files\\Microsoft Shared\\ClickToRun\\OfficeClickToRun.exe\"";
-  m.add_file("C:\\Program Files\\Common Files\\Microsoft Shared\\ClickToRun\\OfficeClickToRun.exe", 9000000);
-  const std::string office = "C:\\Program Files\\Microsoft Office\\root\\Office16";
-  for (const char* exe : {"WINWORD.EXE", "EXCEL.EXE", "POWERPNT.EXE", "VISIO.EXE", "WINPROJ.EXE"}) {
-    m.add_file(office + "\\" + exe, 2000000);
-  }
-  const int entries = 2000 * scale;
-  for (int i = 0; i < entries; ++i) {
-    // One in ten entries looks like Office, the rest are other programs.
-    const bool office_like = i % 10 == 0;
-    const std::string key = std::string(kUninstall) + (office_like ? "O365ProPlusRetail - lang" : "Program") +
-                            std::to_string(i);
-    m.set_string(sim::Root::LocalMachine, key, "DisplayName",
-                 office_like ? "Microsoft 365 Apps for enterprise - x" + std::to_string(i)
-                             : "Some Program " + std::to_string(i));
-    m.set_string(sim::Root::LocalMachine, key, "DisplayVersion", "1.0." + std::to_string(i));
-    m.set_string(sim::Root::LocalMachine, key, "UninstallString",
-                 office_like ? c2r + " productstoremove=O365ProPlusRetail.16_en-us_x-none"
-                             : "\"C:\\Program Files\\P" + std::to_string(i) + "\\uninst.exe\"");
-    m.set_string(sim::Root::LocalMachine, key, "InstallLocation", "C:\\Program Files\\Microsoft Office");
-  }
-  const int files = 20000 * scale;
-  for (int i = 0; i < files; ++i) {
-    m.add_file(office + "\\Data" + std::to_string(i % 100) + "\\file" + std::to_string(i) + ".dll", 4096);
-  }
+  const std::string dir = large_machine_dir(scale);
+  windows_base(m);
+  load(m, dir + "/machine.reg", &apply_registry_export);
+  load(m, dir + "/files.txt", &apply_file_list);
+  add_system_tools(m);
 }
 
 }  // namespace zv::testing

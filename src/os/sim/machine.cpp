@@ -274,6 +274,7 @@ Installed::Installed(const char* primitive) {
   }
   state_ = &machine->state();
   lock_ = std::unique_lock<std::recursive_mutex>(state_->mutex);
+  ++state_->call_counts[primitive];
 }
 
 // ---- Machine ---------------------------------------------------------------
@@ -338,6 +339,55 @@ void Machine::clear_changes() {
 size_t Machine::open_handles() const {
   auto l = lock(*state_);
   return state_->handles.size();
+}
+
+std::map<std::string, uint64_t> Machine::call_counts() const {
+  auto l = lock(*state_);
+  std::map<std::string, uint64_t> counts;
+  for (const auto& [name, count] : state_->call_counts) counts[name] += count;
+  return counts;
+}
+
+void Machine::clear_call_counts() {
+  auto l = lock(*state_);
+  state_->call_counts.clear();
+}
+
+namespace {
+
+void count_keys(const RegNode& node, Machine::Census& census) {
+  for (const auto& [folded, child] : node.subkeys) {
+    ++census.keys;
+    census.values += child->values.size();
+    count_keys(*child, census);
+  }
+}
+
+void count_entries(const FileNode& node, Machine::Census& census) {
+  for (const auto& [folded, child] : node.children) {
+    if (child->is_directory()) {
+      ++census.folders;
+      count_entries(*child, census);
+    } else {
+      ++census.files;
+    }
+  }
+}
+
+}  // namespace
+
+Machine::Census Machine::census() const {
+  auto l = lock(*state_);
+  Census census;
+  for (Root root : {Root::LocalMachine, Root::CurrentUser}) {
+    const RegNode& hive = *state_->hive(root);
+    census.values += hive.values.size();
+    count_keys(hive, census);
+  }
+  for (const auto& [letter, drive] : state_->drives) {
+    if (drive.root) count_entries(*drive.root, census);
+  }
+  return census;
 }
 
 }  // namespace zv::sim

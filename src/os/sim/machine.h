@@ -309,6 +309,26 @@ class Machine {
   // opens.
   size_t open_handles() const;
 
+  // ---- Calls into the seam ----
+  // How often each primitive was called (reads, changes and closes alike,
+  // failed calls too) since the machine was made or the counts were cleared,
+  // by the primitive's name ("reg_open_key_ex", "find_next_file",
+  // "create_shell_link", ...). The counts are deterministic: a benchmark
+  // and a test measure the program's system calls by them.
+  std::map<std::string, uint64_t> call_counts() const;
+  void clear_call_counts();
+
+  // What the machine holds: keys and values of the machine's and the
+  // current user's hives (the hives themselves not counted), files and
+  // folders of every drive (the drive roots not counted).
+  struct Census {
+    uint64_t keys = 0;
+    uint64_t values = 0;
+    uint64_t files = 0;
+    uint64_t folders = 0;
+  };
+  Census census() const;
+
   // ---- security: privileges, well-known SIDs, access lists ----
   // Whether the program's own token holds a privilege (by its name, e.g.
   // "SeRestorePrivilege"; an unknown name stops the test run). By default it

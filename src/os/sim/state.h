@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -289,6 +290,10 @@ struct Machine::State {
   // Handle values are unique across machines, so that a handle used on the
   // wrong machine is caught.
   std::map<uintptr_t, HandleData> handles;
+
+  // Calls of each primitive, by the address of its name (each primitive
+  // names itself once, in the Installed of its body).
+  std::unordered_map<const char*, uint64_t> call_counts;
 
   State();
 
