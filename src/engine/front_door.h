@@ -3,10 +3,13 @@
 // command-line check, the test tools and the scenario tests all come in here.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/run.h"
+#include "office/survey.h"
+#include "os/machine.h"
 
 namespace zv {
 
@@ -24,6 +27,38 @@ struct RunReport {
 // Builds a machine context and a survey of its own, runs the engine for the
 // target and renders the report in the current language.
 RunReport run_with_report(const RunOptions& options);
+
+class SharedReads;
+
+// A check as the window's check thread runs it: one machine context and one
+// survey, then dry runs of any targets, one after the other on this thread.
+// A dry run changes nothing, so the runs share one read of what they all
+// read (the class and extension keys of both hives, the uninstall entries,
+// the folder listings), taken by the first run that needs it and dropped
+// with the series. A live run never comes in here.
+class CheckSeries {
+ public:
+  CheckSeries();
+  ~CheckSeries();
+  CheckSeries(const CheckSeries&) = delete;
+  CheckSeries& operator=(const CheckSeries&) = delete;
+
+  const MachineContext& machine() const { return machine_; }
+  const SurveyResult& survey() const { return survey_; }
+
+  // The steps a dry run of the target takes.
+  StepPlan plan(ProductFamily target, bool user_settings) const;
+  // One dry run; the progress callback gets run_engine's events.
+  RunOutcome dry_run(ProductFamily target, bool user_settings, void* sink, ProgressCallback progress);
+  // One dry run rendered as the command line's report, in the current
+  // language.
+  RunReport dry_run_report(ProductFamily target, bool user_settings);
+
+ private:
+  MachineContext machine_;
+  SurveyResult survey_;
+  std::unique_ptr<SharedReads> reads_;
+};
 
 // The progress callback that keeps each step's outcome in its plan slot: a
 // start event is ignored, a finished event's items replace the slot at the

@@ -17,6 +17,7 @@
 namespace zv {
 
 struct SurveyResult;
+class SharedReads;
 
 enum class StepId : uint8_t {
   CloseProgramsAndServices = 0,
@@ -98,6 +99,9 @@ struct EngineContext {
   // step judges by live partly in Uninstall keys that the list-of-programs
   // step deletes before it.
   std::optional<InstallerPublishers> installer_publishers{};
+  // What the dry runs of one check read once for all of them; only a dry
+  // run of a check series has it.
+  SharedReads* shared = nullptr;
 };
 
 // Appends one item to the journal. Control characters and bidirectional

@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/front_door.h"
 #include "engine/run.h"
 #include "office/survey.h"
 #include "os/error.h"
@@ -104,18 +105,15 @@ void forward_step_event(const StepEventSink& sink, EngineEvent event) {
 void check_worker(CheckWorkerArgs args) {
   end_thread_on_internal_error();
   try {
-    const MachineContext machine = build_machine_context();
-    const SurveyResult survey = survey_products(machine);
+    CheckSeries check;
     // A survey the window cannot take does not end the thread: only a
     // preview that cannot be sent does.
-    (void)args.sender.send(SurveyDone{machine.windows_label, copy_survey(survey)});
+    (void)args.sender.send(SurveyDone{check.machine().windows_label, copy_survey(check.survey())});
     args.context.repaint();
-    const std::atomic<bool> cancel{false};
     for (ProductFamily target : args.targets) {
-      EngineContext ctx{{}, machine, survey, cancel, target, true, args.user_settings};
       std::vector<StepItems> items;
-      run_engine(ctx, &items, collect_event);
-      CheckResult result{plan_steps(ctx), std::move(items)};
+      check.dry_run(target, args.user_settings, &items, collect_event);
+      CheckResult result{check.plan(target, args.user_settings), std::move(items)};
       if (args.sender.send(TileResult{std::move(result), args.user_settings, target})) return;
       args.context.repaint();
     }
