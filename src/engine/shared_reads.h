@@ -13,12 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/run.h"
 #include "os/machine.h"
 #include "os/registry.h"
 
 namespace zv {
-
-struct EngineContext;
 
 // What one read of a key gave; null when the key does not open.
 using KeyRead = std::shared_ptr<const KeyContents>;
@@ -31,6 +30,10 @@ class SharedReads {
  public:
   const LinkTargets* find_links(const std::string& root) const;
   const LinkTargets& keep_links(std::string root, LinkTargets links);
+
+  // The publishers of the machine's Installer products (one read for the
+  // check: they are judged alike by every run).
+  std::optional<InstallerPublishers> installer_publishers;
 
   // The stored read of the key with these parts, if there is one.
   // (`one_value` as read_key takes it.)
