@@ -240,8 +240,6 @@ class AssociationsRun {
   }
 
  private:
-  const sys::RegKey& hive(HiveSlot slot) const { return ctx_.machine.hive(slot); }
-
   bool is_dangling(std::string_view progid) { return dangling(removed_, ctx_, progid, &class_cache_, &classes_); }
 
   KeyBase& classes(HiveSlot slot) { return classes_[static_cast<size_t>(slot)]; }
