@@ -142,7 +142,10 @@ class Prefix:
             return b"\n".join(log.read().splitlines()[-lines:]).decode("utf-8", "replace")
 
     def load(self, scenario):
-        folder = os.path.join(SCENARIOS, scenario)
+        self.load_folder(os.path.join(SCENARIOS, scenario))
+
+    def load_folder(self, folder, timeout=120):
+        """A scenario's machine.reg and files.txt from the folder."""
         with open(os.path.join(folder, "machine.reg"), encoding="utf-8") as f:
             text = f.read()
         with open(self.unix("C:\\zv\\machine.reg"), "wb") as f:
@@ -151,10 +154,12 @@ class Prefix:
         # Importing twice gives the same registry: under load Wine's reg.exe
         # has been seen to fail now and then (2 imports in some 250), so a
         # failure is tried once more before it counts.
-        if self.wine("reg", "import", "C:\\zv\\machine.reg") != 0:
+        if self.wine("reg", "import", "C:\\zv\\machine.reg", timeout=timeout) != 0:
             print("reg import failed once, tried again:\n" + self.output_tail())
-            check(self.wine("reg", "import", "C:\\zv\\machine.reg") == 0, "reg import failed:\n" + self.output_tail())
-        check(self.wine("C:\\zv\\zvscenario.exe", "fill", "C:\\zv\\files.txt") == 0, "filling the files failed")
+            check(self.wine("reg", "import", "C:\\zv\\machine.reg", timeout=timeout) == 0,
+                  "reg import failed:\n" + self.output_tail())
+        check(self.wine("C:\\zv\\zvscenario.exe", "fill", "C:\\zv\\files.txt", timeout=timeout) == 0,
+              "filling the files failed")
 
     # -- looking at it ------------------------------------------------------
     def snapshot(self):

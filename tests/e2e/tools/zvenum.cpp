@@ -32,7 +32,10 @@
 // survey and the steps read by name outside these trees.
 //
 // It prints the counts ("keys N", "values N", "files N", "folders N" listed,
-// "missing N": the roots that are not there) and "time <milliseconds> ms".
+// "missing N": the roots that are not there), the part of the classes that
+// holds COM's registrations ("com-keys N", "com-values N", "com <ms> ms": in
+// the counts and the time above, but never read by the check), and
+// "time <milliseconds> ms" for the whole pass.
 #include <windows.h>
 
 #include <chrono>
@@ -83,12 +86,35 @@ void enumerate_values(HKEY key) {
   }
 }
 
+// The branches of the classes that hold COM's registrations: walked like the
+// rest, but counted apart too, since the check never enters them (it reads the
+// class keys' verbs, the extensions, Applications, SystemFileAssociations and
+// the Installer branch). Wine's own prefix has some 7,000 keys there.
+constexpr const wchar_t* kComBranches[] = {L"CLSID", L"Interface", L"TypeLib", L"AppID", L"Wow6432Node"};
+
+struct ComPart {
+  uint64_t keys = 0;
+  uint64_t values = 0;
+  double ms = 0;
+};
+
+ComPart com;
+
+bool is_com_branch(const std::wstring& name) {
+  for (const wchar_t* branch : kComBranches) {
+    if (_wcsicmp(name.c_str(), branch) == 0) return true;
+  }
+  return false;
+}
+
+enum class Role { Root, ClassesRoot, Inner };
+
 // The key below `parent` and everything below it; a key that cannot be
 // opened counts as missing when it is a root of the pass.
-void walk_key(HKEY parent, const wchar_t* name, bool root) {
+void walk_key(HKEY parent, const wchar_t* name, Role role) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(parent, name, 0, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
-    if (root) ++counts.missing;
+    if (role != Role::Inner) ++counts.missing;
     return;
   }
   ++counts.keys;
@@ -100,7 +126,18 @@ void walk_key(HKEY parent, const wchar_t* name, bool root) {
     children.emplace_back(child, chars);
   }
   enumerate_values(key);
-  for (const std::wstring& sub : children) walk_key(key, sub.c_str(), false);
+  for (const std::wstring& sub : children) {
+    if (role != Role::ClassesRoot || !is_com_branch(sub)) {
+      walk_key(key, sub.c_str(), Role::Inner);
+      continue;
+    }
+    const Counts before = counts;
+    const auto start = std::chrono::steady_clock::now();
+    walk_key(key, sub.c_str(), Role::Inner);
+    com.ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    com.keys += counts.keys - before.keys;
+    com.values += counts.values - before.values;
+  }
   RegCloseKey(key);
 }
 
@@ -167,18 +204,18 @@ void walk_registry() {
   const wchar_t* const office = L"SOFTWARE\\Microsoft\\Office";
   const wchar_t* const office_wow = L"SOFTWARE\\Wow6432Node\\Microsoft\\Office";
   for (HKEY hive : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-    walk_key(hive, L"SOFTWARE\\Classes", true);
-    walk_key(hive, uninstall, true);
-    walk_key(hive, uninstall_wow, true);
-    walk_key(hive, office, true);
-    walk_key(hive, office_wow, true);
+    walk_key(hive, L"SOFTWARE\\Classes", Role::ClassesRoot);
+    walk_key(hive, uninstall, Role::Root);
+    walk_key(hive, uninstall_wow, Role::Root);
+    walk_key(hive, office, Role::Root);
+    walk_key(hive, office_wow, Role::Root);
   }
-  walk_key(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData", true);
-  walk_key(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Installer", true);
-  walk_key(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts", true);
-  walk_key(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\AppVISV", true);
-  walk_key(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\OfficeSoftwareProtectionPlatform", true);
-  walk_key(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce", true);
+  walk_key(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData", Role::Root);
+  walk_key(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Installer", Role::Root);
+  walk_key(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts", Role::Root);
+  walk_key(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\AppVISV", Role::Root);
+  walk_key(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\OfficeSoftwareProtectionPlatform", Role::Root);
+  walk_key(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce", Role::Root);
 }
 
 void walk_folders() {
@@ -226,9 +263,10 @@ int wmain() {
   walk_registry();
   walk_folders();
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("keys %llu\nvalues %llu\nfiles %llu\nfolders %llu\nmissing %llu\ntime %.1f ms\n",
-              static_cast<unsigned long long>(counts.keys), static_cast<unsigned long long>(counts.values),
-              static_cast<unsigned long long>(counts.files), static_cast<unsigned long long>(counts.folders),
-              static_cast<unsigned long long>(counts.missing), ms);
+  const auto number = [](uint64_t n) { return static_cast<unsigned long long>(n); };
+  std::printf("keys %llu\nvalues %llu\nfiles %llu\nfolders %llu\nmissing %llu\n", number(counts.keys),
+              number(counts.values), number(counts.files), number(counts.folders), number(counts.missing));
+  std::printf("com-keys %llu\ncom-values %llu\ncom %.1f ms\ntime %.1f ms\n", number(com.keys), number(com.values),
+              com.ms, ms);
   return 0;
 }
