@@ -8,7 +8,8 @@
 //
 // The registry trees, whole:
 //   HKLM and HKCU SOFTWARE\Classes (file types, extensions, Applications,
-//     SystemFileAssociations, and HKLM's Windows Installer registrations);
+//     SystemFileAssociations, HKLM's Windows Installer registrations, and
+//     COM's registrations, which are counted apart too: see below);
 //   the Uninstall keys, native and Wow6432Node, of both hives;
 //   HKLM SOFTWARE\Microsoft\Windows\CurrentVersion\Installer\UserData and
 //     HKCU SOFTWARE\Microsoft\Installer;
