@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/change.h"
+#include "engine/shared_reads.h"
 #include "office/rules.h"
 #include "office/survey.h"
 #include "os/error.h"
@@ -128,7 +129,8 @@ bool is_office_command(const EngineContext& ctx, std::string_view command) {
 // hive it does not go from. `cache` (by the name as written) keeps each class
 // key to one look per hive during a run.
 bool class_remains(const RemovedProgIds& removed, const EngineContext& ctx, std::string_view progid,
-                   const std::string& lower, std::map<std::string, uint8_t, std::less<>>* cache) {
+                   const std::string& lower, std::map<std::string, uint8_t, std::less<>>* cache,
+                   std::array<KeyBase, 2>* bases) {
   if (cache != nullptr) {
     if (auto it = cache->find(progid); it != cache->end()) {
       for (HiveSlot slot : kSlots) {
@@ -141,7 +143,9 @@ bool class_remains(const RemovedProgIds& removed, const EngineContext& ctx, std:
   bool remains = false;
   for (HiveSlot slot : kSlots) {
     if (cache == nullptr && removed.removed_from(lower, slot)) continue;
-    if (!key_exists(ctx.machine.hive(slot), join(kClasses, progid))) continue;
+    const bool exists = bases != nullptr ? (*bases)[static_cast<size_t>(slot)].read(progid, KeyParts::None) != nullptr
+                                         : key_exists(ctx.machine.hive(slot), join(kClasses, progid));
+    if (!exists) continue;
     present |= slot_bit(slot);
     if (!removed.removed_from(lower, slot)) {
       remains = true;
@@ -160,10 +164,39 @@ bool has_chosen_prefix(ProductFamily target, const std::string& lower) {
 }
 
 bool dangling(const RemovedProgIds& removed, const EngineContext& ctx, std::string_view progid,
-              std::map<std::string, uint8_t, std::less<>>* cache) {
+              std::map<std::string, uint8_t, std::less<>>* cache, std::array<KeyBase, 2>* bases) {
   const std::string lower = to_lower(progid);
   if (!removed.contains(lower) && !has_chosen_prefix(ctx.target, lower)) return false;
-  return !class_remains(removed, ctx, progid, lower, cache);
+  return !class_remains(removed, ctx, progid, lower, cache, bases);
+}
+
+bool has_subkey(const KeyContents& key, std::string_view name) {
+  for (const std::string& subkey : key.subkeys) {
+    if (equal_ascii_ci(subkey, name)) return true;
+  }
+  return false;
+}
+
+// The verbs of a class (the key `class_key` below `base`) split by whether
+// their command starts an Office program; each key is opened relative to the
+// base.
+VerbSplit split_verbs(const EngineContext& ctx, KeyBase& base, std::string_view class_key) {
+  VerbSplit split;
+  const std::string shell = class_key.empty() ? std::string("shell") : join(class_key, "shell");
+  const KeyRead verbs = base.read(shell, KeyParts::Subkeys);
+  if (verbs == nullptr) return split;
+  for (const std::string& verb : verbs->subkeys) {
+    const KeyRead command_key = base.read(join(join(shell, verb), "command"), KeyParts::None, "");
+    if (command_key == nullptr) continue;
+    const std::optional<std::string> command = command_key->text("");
+    if (!command || command->empty()) continue;
+    if (is_office_command(ctx, *command)) {
+      split.office_verbs.push_back(verb);
+    } else {
+      split.other_verbs.push_back(verb);
+    }
+  }
+  return split;
 }
 
 // Removes every occurrence of a one-character value name from "MRUList".
@@ -183,7 +216,12 @@ bool is_one_character(std::string_view name) {
 class AssociationsRun {
  public:
   explicit AssociationsRun(EngineContext& ctx)
-      : ctx_(ctx), file_type_label_(tr("тип файлу", "file type")), command_label_(tr("команда", "command")) {}
+      : ctx_(ctx),
+        file_type_label_(tr("тип файлу", "file type")),
+        command_label_(tr("команда", "command")),
+        classes_{KeyBase(ctx, HiveSlot::Machine, std::string(kClasses)),
+                 KeyBase(ctx, HiveSlot::User, std::string(kClasses))},
+        file_exts_(ctx, HiveSlot::User, std::string(kFileExts)) {}
 
   void run() {
     std::array<std::vector<std::string>, 2> extensions;
@@ -204,7 +242,9 @@ class AssociationsRun {
  private:
   const sys::RegKey& hive(HiveSlot slot) const { return ctx_.machine.hive(slot); }
 
-  bool is_dangling(std::string_view progid) { return dangling(removed_, ctx_, progid, &class_cache_); }
+  bool is_dangling(std::string_view progid) { return dangling(removed_, ctx_, progid, &class_cache_, &classes_); }
+
+  KeyBase& classes(HiveSlot slot) { return classes_[static_cast<size_t>(slot)]; }
 
   // A whole key or one verb: deletes it (in a live run) and records the item.
   bool delete_recorded(HiveSlot slot, std::string_view label, const std::string& text, const std::string& path) {
@@ -219,16 +259,10 @@ class AssociationsRun {
     }
   }
 
-  bool goes_whole(HiveSlot slot, const std::string& name, const std::string& key, const VerbSplit& split) {
+  bool goes_whole(HiveSlot slot, const std::string& name, const VerbSplit& split) {
     if (!split.other_verbs.empty()) return false;
-    bool url_protocol = false;
-    for (const std::string& value : list_value_names(hive(slot), key)) {
-      if (equal_ascii_ci(value, "URL Protocol")) {
-        url_protocol = true;
-        break;
-      }
-    }
-    if (url_protocol) {
+    const KeyRead key = classes(slot).read(name, KeyParts::None, "URL Protocol");
+    if (key != nullptr && key->value("URL Protocol") != nullptr) {
       const std::string lower = to_lower(name);
       if (!lower.starts_with("ms-") && !lower.starts_with("onenote")) return false;
     }
@@ -239,16 +273,18 @@ class AssociationsRun {
   // pass (the class pass leaves extension keys alone, so the listing holds).
   std::vector<std::string> class_pass(HiveSlot slot) {
     std::vector<std::string> extensions;
-    for (const std::string& name : list_subkeys(hive(slot), kClasses)) {
+    const KeyRead listing = classes(slot).read("", KeyParts::Subkeys);
+    if (listing == nullptr) return extensions;
+    for (const std::string& name : listing->subkeys) {
       if (name.starts_with('.')) {
         extensions.push_back(name);
         continue;
       }
       if (name.starts_with('{')) continue;
       const std::string key = join(kClasses, name);
-      const VerbSplit split = split_progid_verbs(ctx_, slot, key);
+      const VerbSplit split = split_verbs(ctx_, classes(slot), name);
       if (split.office_verbs.empty()) continue;
-      if (goes_whole(slot, name, key, split)) {
+      if (goes_whole(slot, name, split)) {
         if (delete_recorded(slot, file_type_label_, name, key)) removed_.add(slot, name);
       } else {
         delete_verbs(slot, key, name, split.office_verbs);
@@ -259,9 +295,11 @@ class AssociationsRun {
 
   void application_pass(HiveSlot slot, std::string_view branch) {
     const std::string branch_key = join(kClasses, branch);
-    for (const std::string& child : list_subkeys(hive(slot), branch_key)) {
+    const KeyRead listing = classes(slot).read(branch, KeyParts::Subkeys);
+    if (listing == nullptr) return;
+    for (const std::string& child : listing->subkeys) {
       const std::string child_key = join(branch_key, child);
-      const VerbSplit split = split_progid_verbs(ctx_, slot, child_key);
+      const VerbSplit split = split_verbs(ctx_, classes(slot), join(branch, child));
       if (split.office_verbs.empty()) continue;
       if (branch == "Applications" && split.other_verbs.empty()) {
         delete_recorded(slot, tr("«Відкрити за допомогою»", "Open with"), child, child_key);
@@ -275,15 +313,21 @@ class AssociationsRun {
   void extension_pass(HiveSlot slot, const std::string& extension) {
     const std::string key = join(kClasses, extension);
     const std::string progids_key = join(key, "OpenWithProgids");
-    const std::optional<std::string> default_value = read_string_value(hive(slot), key, "");
+    const KeyRead contents = classes(slot).read(extension, KeyParts::Subkeys, "");
+    if (contents == nullptr) return;
+    const std::optional<std::string> default_value = contents->text("");
     const bool default_dangles = default_value && is_dangling(*default_value);
     std::vector<std::string> subkeys;
-    for (std::string& subkey : list_subkeys(hive(slot), key)) {
-      if (is_dangling(subkey)) subkeys.push_back(std::move(subkey));
+    for (const std::string& subkey : contents->subkeys) {
+      if (is_dangling(subkey)) subkeys.push_back(subkey);
     }
     std::vector<std::string> values;
-    for (std::string& value : list_value_names(hive(slot), progids_key)) {
-      if (is_dangling(value)) values.push_back(std::move(value));
+    if (has_subkey(*contents, "OpenWithProgids")) {
+      if (const KeyRead progids = classes(slot).read(join(extension, "OpenWithProgids"), KeyParts::Values)) {
+        for (const RegValue& value : progids->values) {
+          if (is_dangling(value.name)) values.push_back(value.name);
+        }
+      }
     }
     if (!default_dangles && subkeys.empty() && values.empty()) return;
 
@@ -304,8 +348,12 @@ class AssociationsRun {
   // The ProgID of a choice key: its "ProgId" value, else that of its
   // "ProgId" subkey.
   std::optional<std::string> choice_progid(const std::string& choice_key) {
-    if (auto progid = read_string_value(hive(HiveSlot::User), choice_key, "ProgId")) return progid;
-    return read_string_value(hive(HiveSlot::User), join(choice_key, "ProgId"), "ProgId");
+    const KeyRead choice = file_exts_.read(choice_key, KeyParts::Subkeys, "ProgId");
+    if (choice == nullptr) return std::nullopt;
+    if (auto progid = choice->text("ProgId")) return progid;
+    if (!has_subkey(*choice, "ProgId")) return std::nullopt;
+    const KeyRead inner = file_exts_.read(join(choice_key, "ProgId"), KeyParts::None, "ProgId");
+    return inner == nullptr ? std::nullopt : inner->text("ProgId");
   }
 
   bool choice_refers_to_office(const std::string& progid) {
@@ -316,15 +364,16 @@ class AssociationsRun {
 
   // The user's own choices and open-with lists, one extension at a time.
   void explorer_pass() {
-    const sys::RegKey& user = hive(HiveSlot::User);
-    for (const std::string& extension : list_subkeys(user, kFileExts)) {
+    const KeyRead listing = file_exts_.read("", KeyParts::Subkeys);
+    if (listing == nullptr) return;
+    for (const std::string& extension : listing->subkeys) {
       const std::string base = join(kFileExts, extension);
       bool touched = false;
       std::string error;
 
       for (std::string_view choice : {std::string_view("UserChoice"), std::string_view("UserChoiceLatest")}) {
         const std::string choice_key = join(base, choice);
-        const std::optional<std::string> progid = choice_progid(choice_key);
+        const std::optional<std::string> progid = choice_progid(join(extension, choice));
         if (!progid || !choice_refers_to_office(*progid)) continue;
         touched = true;
         Status status = change::delete_key(ctx_, HiveSlot::User, choice_key);
@@ -334,23 +383,26 @@ class AssociationsRun {
       // The open-with values and lists record nothing of their own and
       // ignore their failures: the extension's one item stands for them.
       const std::string progids_key = join(base, "OpenWithProgids");
-      for (const std::string& value : list_value_names(user, progids_key)) {
-        if (!is_dangling(value)) continue;
-        touched = true;
-        (void)change::delete_value(ctx_, HiveSlot::User, progids_key, value);
+      if (const KeyRead progids = file_exts_.read(join(extension, "OpenWithProgids"), KeyParts::Values)) {
+        for (const RegValue& value : progids->values) {
+          if (!is_dangling(value.name)) continue;
+          touched = true;
+          (void)change::delete_value(ctx_, HiveSlot::User, progids_key, value.name);
+        }
       }
 
       const std::string list_key = join(base, "OpenWithList");
       std::optional<std::string> mru;
-      if (const std::optional<sys::RegKey> list = open_key_for_reading(user, list_key)) {
-        mru = query_text_value(*list, kMruList);
-        for (const std::string& value : list_value_names(user, list_key)) {
-          if (value == kMruList) continue;
-          const std::optional<std::string> program = query_text_value(*list, value);
+      if (const KeyRead list = file_exts_.read(join(extension, "OpenWithList"), KeyParts::Values)) {
+        mru = list->text(kMruList);
+        for (const RegValue& value : list->values) {
+          if (value.name == kMruList) continue;
+          const std::optional<std::string> program =
+              registry_data_to_text(value.type, value.data.data(), value.data.size());
           if (!program || !is_office_program(ctx_.target, *program)) continue;
           touched = true;
-          (void)change::delete_value(ctx_, HiveSlot::User, list_key, value);
-          if (mru && is_one_character(value)) drop_letter(*mru, value);
+          (void)change::delete_value(ctx_, HiveSlot::User, list_key, value.name);
+          if (mru && is_one_character(value.name)) drop_letter(*mru, value.name);
         }
       }
       if (touched && mru) (void)change::set_text_value(ctx_, HiveSlot::User, list_key, kMruList, *mru);
@@ -367,6 +419,10 @@ class AssociationsRun {
   std::string extension_label_;
   RemovedProgIds removed_;
   std::map<std::string, uint8_t, std::less<>> class_cache_;
+  // Every key of the step lies below these: opened once, each key read
+  // relative to them.
+  std::array<KeyBase, 2> classes_;
+  KeyBase file_exts_;
 };
 
 }  // namespace
@@ -382,19 +438,8 @@ bool is_office_program(ProductFamily target, std::string_view name) {
 }
 
 VerbSplit split_progid_verbs(const EngineContext& ctx, HiveSlot slot, std::string_view key_path) {
-  VerbSplit split;
-  const sys::RegKey& root = ctx.machine.hive(slot);
-  const std::string shell = join(key_path, "shell");
-  for (std::string& verb : list_subkeys(root, shell)) {
-    const std::optional<std::string> command = read_string_value(root, join(join(shell, verb), "command"), "");
-    if (!command || command->empty()) continue;
-    if (is_office_command(ctx, *command)) {
-      split.office_verbs.push_back(std::move(verb));
-    } else {
-      split.other_verbs.push_back(std::move(verb));
-    }
-  }
-  return split;
+  KeyBase base(ctx, slot, std::string(key_path));
+  return split_verbs(ctx, base, "");
 }
 
 void RemovedProgIds::add(HiveSlot slot, std::string_view name) { hives_[to_lower(name)] |= slot_bit(slot); }
@@ -405,7 +450,7 @@ bool RemovedProgIds::removed_from(const std::string& lower, HiveSlot slot) const
 }
 
 bool is_dangling_office_progid(const RemovedProgIds& removed, const EngineContext& ctx, std::string_view progid) {
-  return dangling(removed, ctx, progid, nullptr);
+  return dangling(removed, ctx, progid, nullptr, nullptr);
 }
 
 StepResult remove_file_associations(EngineContext& ctx) {

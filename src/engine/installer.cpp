@@ -28,6 +28,7 @@
 #include "engine/change.h"
 #include "engine/removal.h"
 #include "engine/report.h"
+#include "engine/shared_reads.h"
 #include "office/entries.h"
 #include "office/rules.h"
 #include "office/survey.h"
@@ -309,7 +310,13 @@ InstallerPublishers read_installer_publishers(const MachineContext& machine) {
 }
 
 const InstallerPublishers& installer_publishers(EngineContext& ctx) {
-  if (!ctx.installer_publishers) ctx.installer_publishers = read_installer_publishers(ctx.machine);
+  if (!ctx.installer_publishers && ctx.shared != nullptr && ctx.shared->installer_publishers) {
+    ctx.installer_publishers = ctx.shared->installer_publishers;
+  }
+  if (!ctx.installer_publishers) {
+    ctx.installer_publishers = read_installer_publishers(ctx.machine);
+    if (ctx.shared != nullptr) ctx.shared->installer_publishers = ctx.installer_publishers;
+  }
   return *ctx.installer_publishers;
 }
 

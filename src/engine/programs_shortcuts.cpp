@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/change.h"
+#include "engine/shared_reads.h"
 #include "engine/installer.h"
 #include "engine/removal.h"
 #include "office/entries.h"
@@ -144,21 +145,54 @@ std::optional<ProductFamily> family_of_shortcut_name(std::string_view shortcut_n
 // A link target inside Office's own folders.
 bool is_office_link_target(std::string_view target) { return names_office_folder(target); }
 
-// The link's target path as stored (environment variables not expanded);
-// empty when the link cannot be read or holds no path.
-std::string read_link_target(const std::string& path) {
-  (void)sys::co_initialize_mta();  // S_FALSE once the thread has COM; never undone
-  sys::ComObject link;
-  sys::Wide target;
-  if (failed(sys::create_shell_link(link)) || !link ||
-      failed(sys::shell_link_load(link, system_path(path))) ||
-      failed(sys::shell_link_get_path(link, kLinkPathUnits, sys::shell::slgp_rawpath, target))) {
+// Reads the targets of a run's links through one link object: each load
+// replaces what the last one read. After a failure the object is dropped,
+// so that nothing of a half-read link can answer for the next one.
+class LinkReader {
+ public:
+  // The link's target path as stored (environment variables not expanded);
+  // empty when the link cannot be read or holds no path.
+  std::string target(const std::string& path) {
+    if (!link_) {
+      (void)sys::co_initialize_mta();  // S_FALSE once the thread has COM; never undone
+      if (failed(sys::create_shell_link(link_)) || !link_) return failure();
+    }
+    sys::Wide target;
+    if (failed(sys::shell_link_load(link_, system_path(path))) ||
+        failed(sys::shell_link_get_path(link_, kLinkPathUnits, sys::shell::slgp_rawpath, target))) {
+      return failure();
+    }
+    return utf8_from_wide_lossy(target);
+  }
+
+ private:
+  std::string failure() {
+    link_.reset();
     // A failing call may leave an error object that would otherwise describe
     // a later, unrelated failure on this thread.
     (void)sys::take_com_error_description();
     return {};
   }
-  return utf8_from_wide_lossy(target);
+
+  sys::ComObject link_;
+};
+
+// The links below a Start-menu root with their targets: from the check's
+// shared reads when the run has them, else read now.
+const LinkTargets& links_below(EngineContext& ctx, const std::string& root, LinkReader& reader,
+                               LinkTargets& own) {
+  if (ctx.shared != nullptr) {
+    if (const LinkTargets* kept = ctx.shared->find_links(root)) return *kept;
+  }
+  std::vector<std::string> paths;
+  walk_files(root, &paths, collect_lnk);
+  own.clear();
+  for (std::string& path : paths) {
+    std::string target = reader.target(path);
+    own.emplace_back(std::move(path), std::move(target));
+  }
+  if (ctx.shared != nullptr) return ctx.shared->keep_links(root, std::move(own));
+  return own;
 }
 
 bool is_chosen(ProductFamily family, ProductFamily target) {
@@ -188,11 +222,9 @@ void remove_link(EngineContext& ctx, const std::string& path, std::string text) 
   change::record(ctx, shortcut_label(), std::move(text), deleted);
 }
 
-void remove_root_links(EngineContext& ctx, const std::string& root) {
-  std::vector<std::string> links;
-  walk_files(root, &links, collect_lnk);
-  for (const std::string& path : links) {
-    const std::string target = read_link_target(path);
+void remove_root_links(EngineContext& ctx, const std::string& root, LinkReader& reader) {
+  LinkTargets own;
+  for (const auto& [path, target] : links_below(ctx, root, reader, own)) {
     const std::string name = shortcut_name(path);
     if (!link_goes(name, target, ctx.target)) continue;
     remove_link(ctx, path, target.empty() ? name : name + " → " + target);
@@ -244,7 +276,12 @@ StepResult remove_program_entries(EngineContext& ctx) {
     // that mention Office in their names ("SoftMaker Office Professional
     // 2021", "Grammarly for Microsoft Office Suite") or in their key names
     // ("FabrikamO365Backup") keep theirs.
-    for (const UninstallEntry& entry : list_uninstall_entries(ctx.machine)) {
+    // A dry run changes nothing: the entries the survey listed stand.
+    const bool listed = ctx.dry_run && ctx.survey.listed_entries.has_value();
+    std::vector<UninstallEntry> fresh;
+    if (!listed) fresh = list_uninstall_entries(ctx.machine);
+    const std::vector<UninstallEntry>& entries = listed ? *ctx.survey.listed_entries : fresh;
+    for (const UninstallEntry& entry : entries) {
       if (!entry_is_for_target(entry, ctx.target) || !is_microsoft_entry(entry)) continue;
       remove_entry(ctx, entry);
     }
@@ -259,8 +296,9 @@ StepResult remove_shortcuts(EngineContext& ctx) {
   if (auto all_users = winpath::join(ctx.machine.program_data, kStartMenuPrograms))
     roots.push_back(*all_users);
   if (auto user = winpath::join(ctx.machine.roaming_app_data, kStartMenuPrograms)) roots.push_back(*user);
+  LinkReader reader;
   for (const std::string& root : roots) {
-    remove_root_links(ctx, root);
+    remove_root_links(ctx, root, reader);
     if (ctx.target == ProductFamily::Everything) remove_empty_office_folders(ctx, root);
   }
   return std::nullopt;

@@ -131,7 +131,7 @@ std::vector<FoundExecutable> find_family_executables(std::span<const std::string
 
 SurveyResult survey_products(const MachineContext& ctx) {
   SurveyResult result;
-  const std::vector<UninstallEntry> entries = list_uninstall_entries(ctx);
+  std::vector<UninstallEntry> entries = list_uninstall_entries(ctx);
   for (ProductFamily family : {ProductFamily::Office, ProductFamily::Visio, ProductFamily::Project}) {
     std::vector<UninstallEntry> accepted = accepted_entries(entries, family, ctx);
     if (accepted.empty()) continue;
@@ -151,6 +151,7 @@ SurveyResult survey_products(const MachineContext& ctx) {
     record.entries = std::move(accepted);
     result.records[family_index(family)] = std::move(record);
   }
+  result.listed_entries = std::move(entries);
   return result;
 }
 

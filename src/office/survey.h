@@ -29,6 +29,10 @@ struct ProductRecord {
 
 struct SurveyResult {
   std::array<std::optional<ProductRecord>, 3> records;  // Office, Visio, Project
+  // Every Office-like uninstall entry as the survey listed them, so that a
+  // dry run right after the survey, which changes nothing, need not list the
+  // roots again; absent in a survey not read from the machine.
+  std::optional<std::vector<UninstallEntry>> listed_entries;
 
   const std::optional<ProductRecord>& record(ProductFamily family) const {
     static const std::optional<ProductRecord> kNone;

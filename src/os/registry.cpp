@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "os/sys_registry.h"
+#include "text/lower.h"
 #include "text/utf.h"
 
 namespace zv {
@@ -76,7 +77,7 @@ std::optional<std::string> registry_data_to_text(uint32_t type, const uint8_t* d
   return utf8_from_wide_lossy(units);
 }
 
-std::optional<std::string> query_text_value(const sys::RegKey& key, std::string_view name) {
+std::optional<RegValue> query_value(const sys::RegKey& key, std::string_view name) {
   if (holds_nul(name)) return std::nullopt;
   const sys::Wide wide_name = wide_from_wtf8(name);
   std::vector<uint8_t> buffer(kInitialDataBytes);
@@ -89,9 +90,16 @@ std::optional<std::string> query_text_value(const sys::RegKey& key, std::string_
       continue;
     }
     if (rc != sys::err::success || type > kHighestValueType) return std::nullopt;
-    return registry_data_to_text(type, buffer.data(), std::min<size_t>(size, buffer.size()));
+    buffer.resize(std::min<size_t>(size, buffer.size()));
+    return RegValue{std::string(name), type, std::move(buffer)};
   }
   return std::nullopt;
+}
+
+std::optional<std::string> query_text_value(const sys::RegKey& key, std::string_view name) {
+  const std::optional<RegValue> value = query_value(key, name);
+  if (!value) return std::nullopt;
+  return registry_data_to_text(value->type, value->data.data(), value->data.size());
 }
 
 std::optional<uint32_t> query_dword_value(const sys::RegKey& key, std::string_view name) {
@@ -150,15 +158,13 @@ std::optional<uint32_t> read_dword_value(const sys::RegKey& root, std::string_vi
   return query_dword_value(*key, name);
 }
 
-std::vector<std::string> list_subkeys(const sys::RegKey& root, std::string_view path) {
+std::vector<std::string> list_subkeys(const sys::RegKey& key) {
   std::vector<std::string> names;
-  auto key = open_key(root, path, sys::reg::key_read);
-  if (!key) return names;
   std::u16string buffer(kNameBufferUnits, u'\0');
   uint32_t failures = 0;
   for (uint32_t index = 0;; ++index) {
     uint32_t length = kNameBufferUnits;
-    uint32_t rc = sys::reg_enum_key_ex(*key, index, buffer.data(), length);
+    uint32_t rc = sys::reg_enum_key_ex(key, index, buffer.data(), length);
     if (enumeration_over(rc)) break;
     if (rc != sys::err::success) {
       if (++failures >= kMaxConsecutiveFailures) break;
@@ -171,10 +177,8 @@ std::vector<std::string> list_subkeys(const sys::RegKey& root, std::string_view 
   return names;
 }
 
-std::vector<std::string> list_value_names(const sys::RegKey& root, std::string_view path) {
-  std::vector<std::string> names;
-  auto key = open_key(root, path, sys::reg::key_read);
-  if (!key) return names;
+std::vector<RegValue> list_values(const sys::RegKey& key) {
+  std::vector<RegValue> values;
   std::u16string name_buffer(kNameBufferUnits, u'\0');
   std::vector<uint8_t> data(kInitialDataBytes);
   uint32_t failures = 0;
@@ -182,10 +186,11 @@ std::vector<std::string> list_value_names(const sys::RegKey& root, std::string_v
     uint32_t rc = 0;
     uint32_t length = 0;
     uint32_t type = 0;
+    uint32_t size = 0;
     for (int attempt = 0; attempt < kMaxGrowAttempts; ++attempt) {
       length = kNameBufferUnits;
-      uint32_t size = static_cast<uint32_t>(data.size());
-      rc = sys::reg_enum_value(*key, index, name_buffer.data(), length, type, data.data(), size);
+      size = static_cast<uint32_t>(data.size());
+      rc = sys::reg_enum_value(key, index, name_buffer.data(), length, type, data.data(), size);
       // Only the data can grow; a name too long for its buffer skips the entry.
       if (rc != sys::err::more_data || !grow_to(data, size)) break;
     }
@@ -197,8 +202,58 @@ std::vector<std::string> list_value_names(const sys::RegKey& root, std::string_v
     failures = 0;
     if (type > kHighestValueType) continue;
     auto name = listed_name(sys::WideView(name_buffer.data(), std::min(length, kNameBufferUnits)));
-    if (name) names.push_back(std::move(*name));
+    if (!name) continue;
+    const size_t kept = std::min<size_t>(size, data.size());
+    values.push_back({std::move(*name), type, std::vector<uint8_t>(data.begin(), data.begin() + static_cast<ptrdiff_t>(kept))});
   }
+  return values;
+}
+
+std::vector<std::string> list_subkeys(const sys::RegKey& root, std::string_view path) {
+  auto key = open_key(root, path, sys::reg::key_read);
+  if (!key) return {};
+  return list_subkeys(*key);
+}
+
+std::vector<std::string> list_value_names(const sys::RegKey& root, std::string_view path) {
+  auto key = open_key(root, path, sys::reg::key_read);
+  if (!key) return {};
+  std::vector<std::string> names;
+  for (RegValue& value : list_values(*key)) names.push_back(std::move(value.name));
+  return names;
+}
+
+std::optional<KeyContents> read_key(const sys::RegKey& root, std::string_view path, KeyParts parts,
+                                    std::optional<std::string_view> one_value) {
+  auto key = open_key(root, path, sys::reg::key_read);
+  if (!key) return std::nullopt;
+  KeyContents contents;
+  if (parts == KeyParts::Subkeys || parts == KeyParts::Both) contents.subkeys = list_subkeys(*key);
+  if (parts == KeyParts::Values || parts == KeyParts::Both) {
+    contents.values = list_values(*key);
+  } else if (one_value) {
+    if (std::optional<RegValue> value = query_value(*key, *one_value)) contents.values.push_back(std::move(*value));
+  }
+  return contents;
+}
+
+const RegValue* KeyContents::value(std::string_view name) const {
+  for (const RegValue& value : values) {
+    if (equal_ascii_ci(value.name, name)) return &value;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> KeyContents::text(std::string_view name) const {
+  const RegValue* found = value(name);
+  if (found == nullptr) return std::nullopt;
+  return registry_data_to_text(found->type, found->data.data(), found->data.size());
+}
+
+std::vector<std::string> KeyContents::value_names() const {
+  std::vector<std::string> names;
+  names.reserve(values.size());
+  for (const RegValue& value : values) names.push_back(value.name);
   return names;
 }
 

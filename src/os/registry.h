@@ -50,6 +50,47 @@ namespace zv {
                                                       std::string_view name);
 [[nodiscard]] std::vector<std::string> list_subkeys(const sys::RegKey& root, std::string_view path);
 [[nodiscard]] std::vector<std::string> list_value_names(const sys::RegKey& root, std::string_view path);
+
+// One value as listed: its name, type and data (whole).
+struct RegValue {
+  std::string name;
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+};
+
+// The subkeys and values of an open key, as the listings above give them.
+[[nodiscard]] std::vector<std::string> list_subkeys(const sys::RegKey& key);
+[[nodiscard]] std::vector<RegValue> list_values(const sys::RegKey& key);
+
+// What a read of a key lists: nothing (a look whether it opens), its
+// subkeys, its values or both.
+enum class KeyParts : uint8_t { None, Subkeys, Values, Both };
+
+// What one read of a key gave: its subkeys and values, each listed only when
+// asked for, through one handle.
+struct KeyContents {
+  std::vector<std::string> subkeys;
+  std::vector<RegValue> values;
+
+  // A value by its name (compared without regard to ASCII case, as the
+  // names the program asks for are ASCII); null when the key has none.
+  const RegValue* value(std::string_view name) const;
+  // A value's data as text (registry_data_to_text); absent as query_text_value's is.
+  std::optional<std::string> text(std::string_view name) const;
+  std::vector<std::string> value_names() const;
+};
+
+// Opens the key once and lists what `parts` asks for; when `parts` lists no
+// values, `one_value` (if given) is read by its name through the same handle
+// and is then the contents' only value, if the key has it. Absent when the key
+// does not open. `root` may be any open key: a child is best opened relative
+// to its parent.
+[[nodiscard]] std::optional<KeyContents> read_key(const sys::RegKey& root, std::string_view path, KeyParts parts,
+                                                  std::optional<std::string_view> one_value = std::nullopt);
+
+// One value of an open key by its name, with its type and whole data (types
+// above REG_QWORD count as absent).
+[[nodiscard]] std::optional<RegValue> query_value(const sys::RegKey& key, std::string_view name);
 [[nodiscard]] Status delete_value(const sys::RegKey& root, std::string_view path, std::string_view name);
 [[nodiscard]] Status delete_key_tree(const sys::RegKey& root, std::string_view path);
 // Writes a text value (REG_SZ) into an existing key, opened for reading and

@@ -4,7 +4,9 @@
 // registry's calls) or per file (the folder listings and attribute reads) of
 // the machine, so that a cost that does not grow linearly, or a key read
 // more often than once, shows at a glance. The counts are deterministic: they
-// are the measure; the times show what they cost here.
+// are the measure; the times show what they cost here. The last row is the
+// window's whole check: the survey and the four dry runs of one check
+// series, which share their reads.
 //
 //   build/bench/survey_bench [scale...]     (default scales: 1 2 4)
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "call_counts.h"
+#include "engine/front_door.h"
 #include "engine/run.h"
 #include "large_machine.h"
 #include "office/survey.h"
@@ -25,7 +28,31 @@ namespace {
 using namespace zv;
 using Clock = std::chrono::steady_clock;
 
+// The calls of each step of a run, taken at its start and end events.
+struct StepCalls {
+  sim::Machine* machine = nullptr;
+  const StepPlan* plan = nullptr;
+  testing::CallKinds at_start;
+  std::vector<std::pair<StepId, testing::CallKinds>> steps;
+};
+
+void record_step(void* sink, EngineEvent event) {
+  auto& calls = *static_cast<StepCalls*>(sink);
+  const testing::CallKinds now = testing::calls_of(*calls.machine);
+  if (!event.outcome) {
+    calls.at_start = now;
+  } else {
+    calls.steps.emplace_back((*calls.plan)[event.index], now - calls.at_start);
+  }
+}
+
 void ignore_event(void*, EngineEvent) {}
+
+void print_steps(const StepCalls& calls) {
+  for (const auto& [step, kinds] : calls.steps) {
+    std::printf("  step %-4d %9s %s\n", static_cast<int>(step), "", testing::call_row(kinds).c_str());
+  }
+}
 
 // Runs `work`, then prints its time and calls.
 template <class F>
@@ -70,11 +97,23 @@ int main(int argc, char** argv) {
     const std::atomic<bool> cancel{false};
     for (ProductFamily target :
          {ProductFamily::Office, ProductFamily::Visio, ProductFamily::Project, ProductFamily::Everything}) {
-      measure(machine, census, target_name(target), [&] {
-        EngineContext engine{{}, ctx, survey, cancel, target, true, false};
-        run_engine(engine, nullptr, ignore_event);
-      });
+      StepCalls steps;
+      steps.machine = &machine;
+      EngineContext engine{{}, ctx, survey, cancel, target, true, false};
+      const StepPlan plan = plan_steps(engine);
+      steps.plan = &plan;
+      measure(machine, census, target_name(target), [&] { run_engine(engine, &steps, record_step); });
+      if (scale == scales.front()) print_steps(steps);
     }
+    // The window's check: survey and four dry runs in one series, sharing
+    // their reads.
+    measure(machine, census, "series", [&] {
+      CheckSeries series;
+      for (ProductFamily target :
+           {ProductFamily::Office, ProductFamily::Visio, ProductFamily::Project, ProductFamily::Everything}) {
+        series.dry_run(target, false, nullptr, ignore_event);
+      }
+    });
     if (!machine.changes().empty()) {
       std::fprintf(stderr, "a dry run changed the machine\n");
       return 1;

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "app/cli.h"
+#include "engine/front_door.h"
 #include "engine/report.h"
 #include "engine_fixture.h"
 #include "office/survey.h"
@@ -157,6 +158,39 @@ TEST_P(ScenarioTest, DryRunReportsMatchTheExpectedText) {
     }
     EXPECT_EQ(report, testing::read_test_file(path)) << path;
   }
+  EXPECT_TRUE(changes().empty());
+}
+
+// The window's check: one series runs the dry runs of all four targets, one
+// after the other, sharing what they read; each report is the command
+// line's, byte for byte, whatever the series read before it.
+TEST_P(ScenarioTest, CheckSeriesReportsEqualTheCommandLines) {
+  struct SeriesCase {
+    Language lang;
+    bool user;
+  };
+  const std::pair<const char*, ProductFamily> kTargets[] = {{"office", ProductFamily::Office},
+                                                           {"visio", ProductFamily::Visio},
+                                                           {"project", ProductFamily::Project},
+                                                           {"", ProductFamily::Everything}};
+  size_t compared = 0;
+  for (const SeriesCase& c : {SeriesCase{Language::English, false}, SeriesCase{Language::Ukrainian, false},
+                              SeriesCase{Language::English, true}, SeriesCase{Language::Ukrainian, true}}) {
+    set_language(c.lang);
+    const char* lang = c.lang == Language::English ? "en" : "uk";
+    CheckSeries series;
+    // Every target runs, in the window's order; the reports with an
+    // expected file are compared.
+    for (const auto& [product, target] : kTargets) {
+      const std::string report = series.dry_run_report(target, c.user).text;
+      const std::string path = report_file(GetParam(), ReportCase{product, lang, c.user});
+      if (!std::ifstream(path)) continue;
+      ++compared;
+      EXPECT_EQ(report, testing::read_test_file(path)) << path;
+    }
+  }
+  EXPECT_EQ(compared, std::size(kReportCases));
+  set_language(Language::English);
   EXPECT_TRUE(changes().empty());
 }
 

@@ -102,6 +102,42 @@ TEST_F(WineRegistry, ListsSubkeysAndValueNames) {
   EXPECT_THAT(list_value_names(hkcu(), path("Alpha")), ElementsAre());
 }
 
+// One read of a key, opened relative to an open parent, gives what the
+// routines that open the key for each listing and value give.
+TEST_F(WineRegistry, ReadKeyThroughAParentGivesWhatTheRoutinesGive) {
+  create_key("Ext\\OpenWithProgids");
+  create_key("Ext\\Word.Document.12");
+  std::wstring long_text(3000, L'x');
+  set_text("Ext", L"", REG_SZ, std::wstring(L"Word.Document.12\0", 17));
+  set_text("Ext", L"Content Type", REG_SZ, long_text + L'\0');
+  const DWORD number = 5;
+  set_value("Ext", L"Number", REG_DWORD, &number, sizeof number);
+
+  const std::optional<sys::RegKey> parent = open_key_for_reading(hkcu(), path());
+  ASSERT_TRUE(parent.has_value());
+  const std::optional<KeyContents> both = read_key(*parent, "Ext", KeyParts::Both);
+  ASSERT_TRUE(both.has_value());
+  EXPECT_THAT(both->subkeys, UnorderedElementsAre("OpenWithProgids", "Word.Document.12"));
+  EXPECT_THAT(both->value_names(), UnorderedElementsAre("", "Content Type", "Number"));
+  for (const char* name : {"", "Content Type", "content type", "Number", "Missing"}) {
+    EXPECT_EQ(both->text(name), read_string_value(hkcu(), path("Ext"), name)) << name;
+  }
+
+  // One value by its name, through the same handle as the subkeys.
+  const std::optional<KeyContents> named = read_key(*parent, "Ext", KeyParts::Subkeys, "");
+  ASSERT_TRUE(named.has_value());
+  EXPECT_EQ(named->subkeys.size(), 2u);
+  EXPECT_EQ(named->text(""), "Word.Document.12");
+  EXPECT_EQ(named->values.size(), 1u);
+  const std::optional<KeyContents> missing_value = read_key(*parent, "Ext", KeyParts::None, "Missing");
+  ASSERT_TRUE(missing_value.has_value());
+  EXPECT_TRUE(missing_value->values.empty());
+  EXPECT_TRUE(missing_value->subkeys.empty());
+
+  EXPECT_EQ(read_key(*parent, "NoSuchKey", KeyParts::None), std::nullopt);
+  EXPECT_EQ(read_key(*parent, std::string_view("Ext\0x", 5), KeyParts::None), std::nullopt);
+}
+
 TEST_F(WineRegistry, NamesThatAreNotValidUtf16AreSkipped) {
   create_key("Good");
   HKEY key = nullptr;
