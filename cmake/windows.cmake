@@ -91,10 +91,21 @@ add_executable(zvuninstall ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvuninstall.cpp
 target_include_directories(zvuninstall PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/support)
 target_compile_options(zvuninstall PRIVATE ${ZV_WINDOWS_WARNINGS})
 target_link_options(zvuninstall PRIVATE -municode -s)
+# The window's whole check in one process, timed, and a bare enumeration of
+# what it reads: the series test and the Wine timing (tests/e2e/check_bench.py).
+add_executable(zvcheck ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvcheck.cpp)
+target_compile_options(zvcheck PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_options(zvcheck PRIVATE -municode)
+target_link_libraries(zvcheck PRIVATE zv_app zv_os_win32)
+add_executable(zvenum ${CMAKE_SOURCE_DIR}/tests/e2e/tools/zvenum.cpp)
+target_compile_options(zvenum PRIVATE ${ZV_WINDOWS_WARNINGS})
+target_link_options(zvenum PRIVATE -municode)
+target_link_libraries(zvenum PRIVATE advapi32)
 # Everything the end-to-end tests and the demo put into a prefix.
 add_custom_target(e2e_tools)
-add_dependencies(e2e_tools zarvelin zvscenario zvlive zvsc zvschtasks zvuninstall zvwindow zvwin zvrenderer zvidle zvuia)
-set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstall zvwindow zvwin zvrenderer zvidle PROPERTIES
+add_dependencies(e2e_tools zarvelin zvscenario zvlive zvsc zvschtasks zvuninstall zvwindow zvwin zvrenderer zvidle zvuia
+  zvcheck zvenum)
+set_target_properties(zvscenario zvlive zvsc zvschtasks zvuninstall zvwindow zvwin zvrenderer zvidle zvcheck zvenum PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e-tools)
 
 # ---- Wine tests -------------------------------------------------------------
@@ -185,6 +196,15 @@ set(ZV_E2E_TESTS)
 foreach(scenario c2r365 msi2016 leftovers clean lookalikes associations crowded)
   add_test(NAME e2e.scenario.${scenario} COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} scenario ${scenario})
   list(APPEND ZV_E2E_TESTS e2e.scenario.${scenario})
+endforeach()
+# The window's whole check in one process (tests/e2e/tools/zvcheck.cpp)
+# writes the command line's reports on every scenario machine.
+file(GLOB ZV_SCENARIO_MACHINES RELATIVE ${CMAKE_SOURCE_DIR}/tests/scenarios CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/tests/scenarios/*/machine.reg)
+foreach(machine ${ZV_SCENARIO_MACHINES})
+  get_filename_component(scenario ${machine} DIRECTORY)
+  add_test(NAME e2e.series.${scenario} COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} series ${scenario})
+  list(APPEND ZV_E2E_TESTS e2e.series.${scenario})
 endforeach()
 add_test(NAME e2e.options COMMAND ${Python3_EXECUTABLE} ${ZV_E2E} --build ${CMAKE_BINARY_DIR} options)
 list(APPEND ZV_E2E_TESTS e2e.options)

@@ -21,6 +21,7 @@ linearly with the scale; the names are numbered, so the layout is the same
 on every run.
 """
 import argparse
+import contextlib
 import os
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -82,17 +83,35 @@ class Machine:
                     self.files.append(line)
 
     def write(self, folder):
+        # Each file is written under a name of its own and then put in place
+        # whole: tests that run side by side may lay out the same machine at
+        # once, and one must never read a file another is still writing.
+        # files.txt comes last, so a reader that finds it new finds
+        # machine.reg complete.
         os.makedirs(folder, exist_ok=True)
         order = sorted(self.keys, key=lambda k: (k[0] != HKLM, k[1].upper()))
-        with open(os.path.join(folder, "machine.reg"), "w", encoding="utf-8", newline="") as f:
+        with placed(os.path.join(folder, "machine.reg"), "") as f:
             f.write("Windows Registry Editor Version 5.00\r\n\r\n")
             for root, path in order:
                 f.write("[%s\\%s]\r\n" % (root, path))
                 for line in self.keys[(root, path)]:
                     f.write(line + "\r\n")
                 f.write("\r\n")
-        with open(os.path.join(folder, "files.txt"), "w", encoding="utf-8", newline="\n") as f:
+        with placed(os.path.join(folder, "files.txt"), "\n") as f:
             f.write("\n".join(self.files) + "\n")
+
+
+@contextlib.contextmanager
+def placed(path, newline):
+    """A text file written beside `path` and renamed to it once complete."""
+    temporary = "%s.%d.tmp" % (path, os.getpid())
+    try:
+        with open(temporary, "w", encoding="utf-8", newline=newline) as f:
+            yield f
+        os.replace(temporary, path)
+    finally:
+        if os.path.exists(temporary):
+            os.unlink(temporary)
 
 
 def guid(group, number):

@@ -14,6 +14,7 @@ tree are taken down before and after, and must not differ.
     wine_e2e.py --build <windows build folder> scenario <name>
     wine_e2e.py --build <windows build folder> options
     wine_e2e.py --build <windows build folder> live <scenario> <target>
+    wine_e2e.py --build <windows build folder> series <scenario>
     wine_e2e.py --build <windows build folder> demo [scenario]
 
 "base" makes the base prefix that the others copy (they make it too when it
@@ -141,7 +142,10 @@ class Prefix:
             return b"\n".join(log.read().splitlines()[-lines:]).decode("utf-8", "replace")
 
     def load(self, scenario):
-        folder = os.path.join(SCENARIOS, scenario)
+        self.load_folder(os.path.join(SCENARIOS, scenario))
+
+    def load_folder(self, folder, timeout=120):
+        """A scenario's machine.reg and files.txt from the folder."""
         with open(os.path.join(folder, "machine.reg"), encoding="utf-8") as f:
             text = f.read()
         with open(self.unix("C:\\zv\\machine.reg"), "wb") as f:
@@ -150,10 +154,12 @@ class Prefix:
         # Importing twice gives the same registry: under load Wine's reg.exe
         # has been seen to fail now and then (2 imports in some 250), so a
         # failure is tried once more before it counts.
-        if self.wine("reg", "import", "C:\\zv\\machine.reg") != 0:
+        if self.wine("reg", "import", "C:\\zv\\machine.reg", timeout=timeout) != 0:
             print("reg import failed once, tried again:\n" + self.output_tail())
-            check(self.wine("reg", "import", "C:\\zv\\machine.reg") == 0, "reg import failed:\n" + self.output_tail())
-        check(self.wine("C:\\zv\\zvscenario.exe", "fill", "C:\\zv\\files.txt") == 0, "filling the files failed")
+            check(self.wine("reg", "import", "C:\\zv\\machine.reg", timeout=timeout) == 0,
+                  "reg import failed:\n" + self.output_tail())
+        check(self.wine("C:\\zv\\zvscenario.exe", "fill", "C:\\zv\\files.txt", timeout=timeout) == 0,
+              "filling the files failed")
 
     # -- looking at it ------------------------------------------------------
     def snapshot(self):
@@ -461,6 +467,65 @@ def test_live(build, scenario, target):
         prefix.close()
 
 
+# The targets of the window's check, in its order, and the report file that
+# zvcheck.exe writes for each.
+SERIES_TARGETS = ("office", "visio", "project", "everything")
+
+
+def test_series(build, scenario):
+    """zvcheck.exe runs the window's whole check in one process (one survey,
+    four dry runs that share their reads): its four reports are the command
+    line's, byte for byte, it changes nothing, and it refuses a wrong
+    argument and says when a report cannot be written."""
+    prefix = Prefix(build, "series-" + scenario)
+    prefix.create()
+    try:
+        prefix.load(scenario)
+        shutil.copy2(os.path.join(build, "e2e-tools", "zvcheck.exe"), prefix.unix("C:\\zv"))
+        failures = []
+        cli = {}
+        for target in SERIES_TARGETS:
+            path = "C:\\zv\\cli-%s.txt" % target
+            args = ["/dryrun", "/log", path, "/lang", "en"] + ([] if target == "everything" else ["/product", target])
+            code = prefix.wine("C:\\zv\\zarvelin.exe", *args)
+            check(code == 0, "zarvelin.exe %s: exit code %d" % (" ".join(args), code))
+            with open(prefix.unix(path), "rb") as f:
+                cli[target] = f.read()
+        os.makedirs(prefix.unix("C:\\zv\\series"))
+        before = prefix.snapshot()
+        code = prefix.wine("C:\\zv\\zvcheck.exe", "C:\\zv\\series", timeout=600)
+        after = prefix.snapshot()
+        check(code == 0, "zvcheck.exe: exit code %d\n%s" % (code, prefix.output_tail()))
+        for name, b, a in zip(("HKLM", "HKCU", "files"), before, after):
+            if b != a:
+                failures.append("zvcheck changed %s:\n%s" % (name, diff_text(b.encode(), a.encode())[:4000]))
+        written = sorted(os.listdir(prefix.unix("C:\\zv\\series")))
+        if written != sorted(t + ".txt" for t in SERIES_TARGETS):
+            failures.append("zvcheck wrote %s" % written)
+        for target in SERIES_TARGETS:
+            path = prefix.unix("C:\\zv\\series\\%s.txt" % target)
+            if not os.path.exists(path):
+                continue
+            with open(path, "rb") as f:
+                got = f.read()
+            if got != cli[target]:
+                failures.append("%s: zvcheck's report is not the command line's:\n%s" % (
+                    target, diff_text(cli[target], got) or "(the same text, other bytes)"))
+        # Wrong arguments, and a report that cannot be written (a folder
+        # stands where Visio's report goes: Office's is written first).
+        os.makedirs(prefix.unix("C:\\zv\\blocked\\visio.txt"))
+        for args, want in (([], 2), (["C:\\zv\\series", "C:\\zv\\series"], 2), (["C:\\zv\\missing"], 2),
+                           (["C:\\zv\\cli-office.txt"], 2), (["C:\\zv\\blocked"], 1)):
+            code = prefix.wine("C:\\zv\\zvcheck.exe", *args, timeout=600)
+            if code != want:
+                failures.append("zvcheck.exe %s: exit code %d, expected %d" % (" ".join(args), code, want))
+        check(not os.path.exists(prefix.unix("C:\\zv\\missing")), "zvcheck made the missing folder")
+        check(not failures, "\n".join(failures))
+        print("%s: zvcheck's %d reports are the command line's, nothing changed" % (scenario, len(SERIES_TARGETS)))
+    finally:
+        prefix.close()
+
+
 # The command-line cases: arguments, expected exit code (None: the window
 # starts; without a display Wine closes the error box of this build at once,
 # so the process ends with 0, or it still shows the box when it is stopped),
@@ -573,7 +638,7 @@ def demo(build, scenario):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("what", choices=("base", "scenario", "options", "demo", "live"))
+    parser.add_argument("what", choices=("base", "scenario", "options", "demo", "live", "series"))
     parser.add_argument("name", nargs="?")
     parser.add_argument("target", nargs="?")
     args = parser.parse_args()
@@ -589,6 +654,8 @@ def main():
             test_options(build)
         elif args.what == "live":
             test_live(build, args.name, args.target)
+        elif args.what == "series":
+            test_series(build, args.name)
         else:
             demo(build, args.name or "c2r365")
     return outcome(chosen)
