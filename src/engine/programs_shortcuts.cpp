@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -179,20 +180,20 @@ class LinkReader {
 
 // The links below a Start-menu root with their targets: from the check's
 // shared reads when the run has them, else read now.
-const LinkTargets& links_below(EngineContext& ctx, const std::string& root, LinkReader& reader,
-                               LinkTargets& own) {
+LinkRead links_below(EngineContext& ctx, const std::string& root, LinkReader& reader) {
   if (ctx.shared != nullptr) {
-    if (const LinkTargets* kept = ctx.shared->find_links(root)) return *kept;
+    if (LinkRead kept = ctx.shared->find_links(root)) return kept;
   }
   std::vector<std::string> paths;
   walk_files(root, &paths, collect_lnk);
-  own.clear();
+  LinkTargets links;
   for (std::string& path : paths) {
     std::string target = reader.target(path);
-    own.emplace_back(std::move(path), std::move(target));
+    links.emplace_back(std::move(path), std::move(target));
   }
-  if (ctx.shared != nullptr) return ctx.shared->keep_links(root, std::move(own));
-  return own;
+  auto read = std::make_shared<const LinkTargets>(std::move(links));
+  if (ctx.shared != nullptr) ctx.shared->keep_links(root, read);
+  return read;
 }
 
 bool is_chosen(ProductFamily family, ProductFamily target) {
@@ -223,8 +224,8 @@ void remove_link(EngineContext& ctx, const std::string& path, std::string text) 
 }
 
 void remove_root_links(EngineContext& ctx, const std::string& root, LinkReader& reader) {
-  LinkTargets own;
-  for (const auto& [path, target] : links_below(ctx, root, reader, own)) {
+  const LinkRead links = links_below(ctx, root, reader);
+  for (const auto& [path, target] : *links) {
     const std::string name = shortcut_name(path);
     if (!link_goes(name, target, ctx.target)) continue;
     remove_link(ctx, path, target.empty() ? name : name + " → " + target);

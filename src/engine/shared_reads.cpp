@@ -37,31 +37,26 @@ KeyRead shared_or_now(const EngineContext& ctx, HiveSlot slot, std::string path,
 
 }  // namespace
 
-SharedReads::Address SharedReads::address(HiveSlot slot, std::string path, KeyParts parts,
-                                          std::optional<std::string_view> one_value) {
-  std::optional<std::string> name;
-  if (one_value) name.emplace(*one_value);
-  return {slot, parts, std::move(path), std::move(name)};
-}
-
-const KeyRead* SharedReads::find(HiveSlot slot, const std::string& path, KeyParts parts,
+const KeyRead* SharedReads::find(HiveSlot slot, std::string_view path, KeyParts parts,
                                  std::optional<std::string_view> one_value) const {
-  auto it = keys_.find(address(slot, path, parts, one_value));
+  auto it = keys_.find(std::make_tuple(slot, parts, path, one_value));
   return it == keys_.end() ? nullptr : &it->second;
 }
 
 void SharedReads::keep(HiveSlot slot, std::string path, KeyParts parts, std::optional<std::string_view> one_value,
                        KeyRead read) {
-  keys_.insert_or_assign(address(slot, std::move(path), parts, one_value), std::move(read));
+  std::optional<std::string> name;
+  if (one_value) name.emplace(*one_value);
+  keys_.insert_or_assign(Address{slot, parts, std::move(path), std::move(name)}, std::move(read));
 }
 
-const LinkTargets* SharedReads::find_links(const std::string& root) const {
+LinkRead SharedReads::find_links(std::string_view root) const {
   auto it = links_.find(root);
-  return it == links_.end() ? nullptr : &it->second;
+  return it == links_.end() ? nullptr : it->second;
 }
 
-const LinkTargets& SharedReads::keep_links(std::string root, LinkTargets links) {
-  return links_.insert_or_assign(std::move(root), std::move(links)).first->second;
+void SharedReads::keep_links(std::string root, LinkRead links) {
+  links_.insert_or_assign(std::move(root), std::move(links));
 }
 
 KeyBase::KeyBase(const EngineContext& ctx, HiveSlot slot, std::string path)
@@ -74,14 +69,10 @@ KeyRead KeyBase::read(std::string_view relative, KeyParts parts, std::optional<s
       handle_ = open_key_for_reading(ctx_.machine.hive(slot_), path_);
     }
     if (!handle_) return std::nullopt;
+    // The base itself is read through the handle it is open by.
+    if (relative.empty()) return read_open_key(*handle_, parts, one_value);
     return read_key(*handle_, relative, parts, one_value);
   });
-}
-
-KeyRead read_key_for_run(const EngineContext& ctx, HiveSlot slot, std::string_view path, KeyParts parts,
-                         std::optional<std::string_view> one_value) {
-  return shared_or_now(ctx, slot, std::string(path), parts, one_value,
-                       [&] { return read_key(ctx.machine.hive(slot), path, parts, one_value); });
 }
 
 }  // namespace zv

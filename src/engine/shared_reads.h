@@ -25,11 +25,13 @@ using KeyRead = std::shared_ptr<const KeyContents>;
 // The link files below a folder, each with its target as read (empty when
 // it could not be read).
 using LinkTargets = std::vector<std::pair<std::string, std::string>>;
+using LinkRead = std::shared_ptr<const LinkTargets>;
 
 class SharedReads {
  public:
-  const LinkTargets* find_links(const std::string& root) const;
-  const LinkTargets& keep_links(std::string root, LinkTargets links);
+  // The stored links below a folder; null when the folder was not read.
+  LinkRead find_links(std::string_view root) const;
+  void keep_links(std::string root, LinkRead links);
 
   // The publishers of the machine's Installer products (one read for the
   // check: they are judged alike by every run).
@@ -37,16 +39,16 @@ class SharedReads {
 
   // The stored read of the key with these parts, if there is one.
   // (`one_value` as read_key takes it.)
-  const KeyRead* find(HiveSlot slot, const std::string& path, KeyParts parts,
+  const KeyRead* find(HiveSlot slot, std::string_view path, KeyParts parts,
                       std::optional<std::string_view> one_value) const;
   void keep(HiveSlot slot, std::string path, KeyParts parts, std::optional<std::string_view> one_value,
             KeyRead read);
 
  private:
+  // Looked up by views of the path and value name, kept with copies.
   using Address = std::tuple<HiveSlot, KeyParts, std::string, std::optional<std::string>>;
-  static Address address(HiveSlot slot, std::string path, KeyParts parts, std::optional<std::string_view> one_value);
-  std::map<Address, KeyRead> keys_;
-  std::map<std::string, LinkTargets> links_;
+  std::map<Address, KeyRead, std::less<>> keys_;
+  std::map<std::string, LinkRead, std::less<>> links_;
 };
 
 // A key that a run reads many keys below, opened once when the first of them
@@ -54,9 +56,6 @@ class SharedReads {
 class KeyBase {
  public:
   KeyBase(const EngineContext& ctx, HiveSlot slot, std::string path);
-
-  HiveSlot slot() const { return slot_; }
-  const std::string& path() const { return path_; }
 
   // The key `relative` below the base (empty: the base itself).
   KeyRead read(std::string_view relative, KeyParts parts, std::optional<std::string_view> one_value = std::nullopt);
@@ -68,10 +67,5 @@ class KeyBase {
   std::optional<sys::RegKey> handle_;
   bool opened_ = false;
 };
-
-// One key read for this run from the hive's root: through the check's shared
-// reads when the run has them, else from the system.
-KeyRead read_key_for_run(const EngineContext& ctx, HiveSlot slot, std::string_view path, KeyParts parts,
-                         std::optional<std::string_view> one_value = std::nullopt);
 
 }  // namespace zv

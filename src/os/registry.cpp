@@ -227,12 +227,16 @@ std::optional<KeyContents> read_key(const sys::RegKey& root, std::string_view pa
                                     std::optional<std::string_view> one_value) {
   auto key = open_key(root, path, sys::reg::key_read);
   if (!key) return std::nullopt;
+  return read_open_key(*key, parts, one_value);
+}
+
+KeyContents read_open_key(const sys::RegKey& key, KeyParts parts, std::optional<std::string_view> one_value) {
   KeyContents contents;
-  if (parts == KeyParts::Subkeys || parts == KeyParts::Both) contents.subkeys = list_subkeys(*key);
+  if (parts == KeyParts::Subkeys || parts == KeyParts::Both) contents.subkeys = list_subkeys(key);
   if (parts == KeyParts::Values || parts == KeyParts::Both) {
-    contents.values = list_values(*key);
+    contents.values = list_values(key);
   } else if (one_value) {
-    if (std::optional<RegValue> value = query_value(*key, *one_value)) contents.values.push_back(std::move(*value));
+    if (std::optional<RegValue> value = query_value(key, *one_value)) contents.values.push_back(std::move(*value));
   }
   return contents;
 }

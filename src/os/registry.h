@@ -87,6 +87,9 @@ struct KeyContents {
 // to its parent.
 [[nodiscard]] std::optional<KeyContents> read_key(const sys::RegKey& root, std::string_view path, KeyParts parts,
                                                   std::optional<std::string_view> one_value = std::nullopt);
+// The same read of a key that is open already.
+[[nodiscard]] KeyContents read_open_key(const sys::RegKey& key, KeyParts parts,
+                                        std::optional<std::string_view> one_value = std::nullopt);
 
 // One value of an open key by its name, with its type and whole data (types
 // above REG_QWORD count as absent).

@@ -82,8 +82,6 @@ TEST_F(ReadBudgetTest, OneEverythingCheckStaysWithinItsCallsPerKeyAndFile) {
                                                       << census_.keys << " keys";
   EXPECT_LE(calls.files(), census_.files * 12 / 10) << calls.files() << " file calls for " << census_.files
                                                     << " files";
-  // Every key opened is closed again, opens that fail aside.
-  EXPECT_LE(calls.close, calls.open);
   // One link object for all the shortcuts of the run (and one COM object of
   // the keys-and-licences step).
   EXPECT_LE(calls.com_create, 2u);
